@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour into its own folder.
+#   scripts/build.sh [release|asan|fuzz]   (default release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+flavour="${1:-release}"
+jobs="$(nproc)"
+case "$flavour" in
+  release) dir=build;      args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  asan)    dir=build-asan; args=(-DCMAKE_BUILD_TYPE=Debug -DCM_SANITIZE=ON -DCM_BENCH=OFF) ;;
+  fuzz)    dir=build-fuzz; args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCM_FUZZ=ON -DCM_BENCH=OFF -DCM_TESTS=OFF
+                                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
+esac
+cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null
+target=()
+[ "$flavour" = fuzz ] && target=(--target cm_fuzzers)
+cmake --build "$dir" -j "$jobs" "${target[@]}"
