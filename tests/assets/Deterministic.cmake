@@ -1,0 +1,38 @@
+# Runs the asset tool into two fresh folders and compares every file byte for byte.
+file(REMOVE_RECURSE ${WORK})
+foreach(run a b)
+  execute_process(COMMAND ${TOOL} --sources ${SOURCES} --resources ${WORK}/${run}/resources
+                          --contact ${WORK}/${run}/contact
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "asset tool failed (${rc}): ${err}")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE files_a RELATIVE ${WORK}/a ${WORK}/a/*)
+file(GLOB_RECURSE files_b RELATIVE ${WORK}/b ${WORK}/b/*)
+list(SORT files_a)
+list(SORT files_b)
+if(NOT files_a STREQUAL files_b)
+  message(FATAL_ERROR "the two runs wrote different files:\n${files_a}\n---\n${files_b}")
+endif()
+list(LENGTH files_a count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "the asset tool wrote nothing")
+endif()
+
+foreach(f ${files_a})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/a/${f} ${WORK}/b/${f} RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "${f} differs between two runs")
+  endif()
+  if(f MATCHES "^resources/(.*)$")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/a/${f} ${BUILT}/${CMAKE_MATCH_1}
+                    RESULT_VARIABLE diff)
+    if(NOT diff EQUAL 0)
+      message(FATAL_ERROR "${f} differs from the build's copy in ${BUILT}")
+    endif()
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
+message(STATUS "${count} files identical")
