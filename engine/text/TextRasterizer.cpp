@@ -244,8 +244,9 @@ TextBitmap TextRasterizer::Render(std::string_view utf8, const TextStyle& style)
             };
             for (; i < gs.size(); ++i) {
                 const int adv = im.Advance(gs[i], row.scale);
-                if (i > start && canBreakBefore(i)) breakAt = i;
-                if (i > start && width + adv > maxWidth && gs[i].cp != U' ') break;
+                // A space that overflows is where the line ends; it is dropped below.
+                if (i > start && (canBreakBefore(i) || (gs[i].cp == U' ' && sawInk))) breakAt = i;
+                if (i > start && width + adv > maxWidth) break;
                 width += adv;
                 sawInk = sawInk || gs[i].cp != U' ';
             }
