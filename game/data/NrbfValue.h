@@ -105,4 +105,6 @@ struct NrbfRecord {
     void AddBoolArray(std::string name, std::optional<std::vector<bool>> v);
     void AddInt32Array(std::string name, std::optional<std::vector<int32_t>> v);
     void AddStringArray(std::string name, std::optional<std::vector<std::optional<std::string>>> v);
+
+    bool operator==(const NrbfRecord&) const = default;
 };
