@@ -50,8 +50,8 @@ constexpr Pattern kPatterns[18] = {
 // 5x5 marks, '#' the symbol.
 using Mark = std::array<const char*, 5>;
 constexpr Mark kHop = {"..#..", ".###.", "#####", "..#..", "..#.."};
-constexpr Mark kLeft = {"..#..", ".##..", "#####", ".##..", "..#.."};
-constexpr Mark kRight = {"..#..", "..##.", "#####", "..##.", "..#.."};
+constexpr Mark kLeft = {".#...", "##...", "#####", "##...", ".#..."};
+constexpr Mark kRight = {"...#.", "...##", "#####", "...##", "...#."};
 constexpr Mark kFront = {"####.", "#....", "###..", "#....", "#...."};
 constexpr Mark kBack = {"###..", "#..#.", "###..", "#..#.", "###.."};
 
