@@ -301,7 +301,7 @@ void Buttons(Sheet& s) {
     // The same button pressed: one pixel lower, darker face, no shadow.
     Canvas& p = s.Define(16 + i, std::string(b.label) + " pressed");
     Canvas body(24, 24);
-    ButtonBase(body, kOutline, kIndigo, kOutline);
+    ButtonBase(body, kIndigo, kOutline, kBlue);  // the bevel turned over: lit from inside
     if (b.icon != nullptr) PlaceIcon(body, b.icon());
     for (int y = 0; y < 23; ++y) {
       for (int x = 0; x < 24; ++x) {

@@ -37,7 +37,7 @@ void Stone(Canvas& c, int x0, int y0, int w, int h, std::uint8_t hi, std::uint8_
   c.FillRect(x0 + w - 1, y0, 1, h, kOutline);
   for (int y = y0 + 2; y < y0 + h - 2; ++y) {
     for (int x = x0 + 2; x < x0 + w - 2; ++x) {
-      const unsigned n = Noise(x, y, salt) % 23;
+      const unsigned n = Noise(x, y, salt) % 41;
       if (n == 0) c.Set(x, y, hi);
       if (n == 1) c.Set(x, y, lo);
     }
@@ -49,9 +49,10 @@ void FloorBlocks(Sheet& s) {
 
   Canvas& cracked = s.Define(1, "floor stone cracked");
   Stone(cracked, 0, 0, 12, 12, kIron, kStone, kSlate, 2);
-  cracked.Line(3, 1, 5, 4, kOutline);
-  cracked.Line(5, 4, 4, 7, kOutline);
-  cracked.Set(6, 5, kOutline);
+  cracked.Line(3, 1, 5, 4, kSlate);
+  cracked.Line(5, 4, 4, 7, kSlate);
+  cracked.Set(6, 5, kSlate);
+  cracked.Set(4, 1, kIron);
 
   Canvas& mossy = s.Define(2, "floor stone mossy");
   Stone(mossy, 0, 0, 12, 12, kIron, kStone, kSlate, 3);
@@ -96,25 +97,20 @@ void FloorBlocks(Sheet& s) {
   }
 
   // The tower's back wall, in the dark behind the floors.
-  Canvas& wall = s.Define(6, "back wall");
-  wall.Fill(kSlate);
-  wall.FillRect(0, 5, 12, 1, kOutline);
-  wall.FillRect(0, 11, 12, 1, kOutline);
-  wall.FillRect(5, 0, 1, 5, kOutline);
-  wall.FillRect(11, 6, 1, 5, kOutline);
-  wall.FillRect(0, 0, 5, 1, kStone);
-  wall.FillRect(6, 0, 5, 1, kStone);
-  wall.FillRect(0, 6, 11, 1, kStone);
-
-  Canvas& wallDark = s.Define(7, "back wall shadowed");
-  wallDark.Fill(kPlum);
-  wallDark.FillRect(0, 5, 12, 1, kOutline);
-  wallDark.FillRect(0, 11, 12, 1, kOutline);
-  wallDark.FillRect(5, 0, 1, 5, kOutline);
-  wallDark.FillRect(11, 6, 1, 5, kOutline);
-  wallDark.FillRect(0, 0, 5, 1, kSlate);
-  wallDark.FillRect(6, 0, 5, 1, kSlate);
-  wallDark.FillRect(0, 6, 11, 1, kSlate);
+  // Warm and dark, so the grey floors stand on it and the magma's glow belongs to it.
+  const std::uint8_t walls[2][2] = {{kPlum, kUmber}, {kOutline, kPlum}};
+  for (int v = 0; v < 2; ++v) {
+    Canvas& wall = s.Define(6 + v, v == 0 ? "back wall" : "back wall in shadow");
+    wall.Fill(walls[v][0]);
+    wall.FillRect(0, 5, 12, 1, kOutline);
+    wall.FillRect(0, 11, 12, 1, v == 0 ? kOutline : kBlack);
+    wall.FillRect(5, 0, 1, 5, v == 0 ? kOutline : kBlack);
+    wall.FillRect(11, 6, 1, 5, v == 0 ? kOutline : kBlack);
+    if (v == 1) wall.FillRect(0, 5, 12, 1, kBlack);
+    wall.FillRect(0, 0, 5, 1, walls[v][1]);
+    wall.FillRect(6, 0, 5, 1, walls[v][1]);
+    wall.FillRect(0, 6, 11, 1, walls[v][1]);
+  }
 
   s.Define(8, "tower dark").Fill(kOutline);
 }
