@@ -264,6 +264,24 @@ Canvas IconStar() {
   return c;
 }
 
+Canvas IconNote() {
+  Canvas c = IconBox();
+  Grid(c, 2, 0, {
+      "....lll...",
+      "....llll..",
+      "....ll.ll.",
+      "....ll..l.",
+      "....ll....",
+      "....ll....",
+      "....ll....",
+      ".lllll....",
+      "llllll....",
+      "lllll.....",
+      ".lll......",
+  });
+  return c;
+}
+
 Canvas IconBack() {
   Canvas c = IconBox();
   Grid(c, 1, 1, {
@@ -291,7 +309,7 @@ void Buttons(Sheet& s) {
       {"ranking", IconCrown},      {"share", IconShare},   {"ghost", IconGhost},
       {"close", [] { return IconCross(kWhite); }},         {"yes", IconCheck},
       {"no", [] { return IconCross(kPink); }},             {"buy", IconCoins},     {"send", IconSend},
-      {"video", IconPlay},         {"review", IconStar},   {"back", IconBack},
+      {"video", IconPlay},         {"review", IconStar},   {"back", IconBack},     {"music", IconNote},
   };
   int i = 0;
   for (const Button& b : buttons) {
@@ -587,6 +605,54 @@ void AdGuardBlock(Sheet& s) {
   }
 }
 
+// The option board's selection frame: fits around a 25x25 pattern icon with a pixel to spare.
+void SelectFrame(Sheet& s) {
+  Canvas& c = s.Define(0, "pattern selection");
+  c.Rect(0, 0, 29, 29, kOutline);
+  c.Rect(1, 1, 27, 27, kYellow);
+  c.Rect(2, 2, 25, 25, kOutline);
+  for (int p : {1, 27}) {  // brighter corners, so the frame glints
+    c.Set(p, 1, kWhite);
+    c.Set(1, p, kWhite);
+    c.Set(27, p, kWhite);
+  }
+  c.Set(0, 0, Palette::kClear);
+  c.Set(28, 0, Palette::kClear);
+  c.Set(0, 28, Palette::kClear);
+  c.Set(28, 28, Palette::kClear);
+}
+
+// Shop slots for a 16x16 skin: the slot, the frame of the worn one, and a slot not yet owned.
+void Slots(Sheet& s) {
+  Canvas& slot = s.Define(0, "skin slot");
+  slot.FillRect(1, 1, 23, 23, kBlack);
+  slot.FillRect(0, 0, 23, 23, kGrey);
+  slot.FillRect(1, 1, 21, 21, kOutline);
+  slot.FillRect(1, 1, 21, 1, kBlack);
+  slot.FillRect(1, 1, 1, 21, kBlack);
+
+  Canvas& worn = s.Define(1, "worn frame");
+  worn.Rect(0, 0, 23, 23, kYellow);
+  worn.Rect(1, 1, 21, 21, kOchre);
+  for (int p : {0, 22}) {
+    worn.Set(p, 0, kWhite);
+    worn.Set(0, p, kWhite);
+    worn.Set(22, p, kWhite);
+  }
+
+  Canvas& locked = s.Define(2, "locked slot");
+  locked.Blit(slot, 0, 0);
+  Grid(locked, 8, 6, {
+      ".nnnn.",
+      "n....n",
+      "n....n",
+      "mmmmmm",
+      "mmm1mm",
+      "mmm1mm",
+      "mmmmmm",
+  });
+}
+
 void Plain(Sheet& s) {
   s.Define(0, "white (flash, tinted)").Fill(kWhite);
   s.Define(1, "black (curtain)").Fill(kBlack);
@@ -604,6 +670,8 @@ void BuildInterface(SheetBook& book) {
   Rays(book.Ensure("Sprites/Ui/rays64x64", 64, 64, 2));
   AdGuardBlock(book.Ensure("Sprites/Ui/adguard24x24", 24, 24, 1));
   Plain(book.Ensure("Sprites/Ui/plain8x8", 8, 8, 4));
+  SelectFrame(book.Ensure("Sprites/Ui/select29x29", 29, 29, 1));
+  Slots(book.Ensure("Sprites/Ui/slot24x24", 24, 24, 3));
 }
 
 const GeneratorRegistrar kInterface("interface", BuildInterface);
