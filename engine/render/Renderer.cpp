@@ -56,7 +56,12 @@ Renderer::~Renderer() { Shutdown(); }
 
 bool Renderer::Init(const Config& config) {
     Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (config.headless) flags |= SDL_WINDOW_HIDDEN;
+    if (config.headless) {
+        flags |= SDL_WINDOW_HIDDEN;
+        // Keeps SDL from trying GL/EGL for the window framebuffer: pure software, reproducible
+        // pixels, and no driver libraries loaded.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     mWindow = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                config.height, flags);
     if (mWindow == nullptr) {
