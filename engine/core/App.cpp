@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/IValueControl.h"
 #include "engine/input/Input.h"
+#include "engine/io/PersistentDataPath.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
@@ -150,6 +151,7 @@ bool App::Init(const std::string& defaultScene, std::string& error) {
     SDL_StopTextInput(); // SDL starts with text input on; only a focused text field wants it
 
     if (mOptions.resources) Resources::SetRoot(*mOptions.resources);
+    if (mOptions.dataDir) SetPersistentDataPath(*mOptions.dataDir);
     Platform::SetHeadless(mOptions.headless);
 
     Renderer::Config rc;
