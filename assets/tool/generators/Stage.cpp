@@ -76,17 +76,19 @@ void FloorBlocks(Sheet& s) {
   // Magma guard: riveted steel, cool so it reads as protection. Edge in column 0 (see top).
   for (int v = 0; v < 2; ++v) {
     Canvas& g = s.Define(4 + v, v == 0 ? "magma guard" : "magma guard top");
-    g.FillRect(0, 0, 12, 12, kSteel);
-    g.FillRect(1, 1, 11, 1, kIce);
-    g.FillRect(1, 1, 1, 10, kIce);
-    g.FillRect(2, 10, 10, 1, kGrey);
-    g.FillRect(11, 2, 1, 9, kGrey);
+    g.FillRect(0, 0, 12, 12, kGrey);
+    g.FillRect(1, 1, 11, 1, kSteel);
+    g.FillRect(1, 1, 1, 10, kSteel);
+    g.FillRect(2, 10, 10, 1, kIron);
+    g.FillRect(11, 2, 1, 9, kIron);
     g.FillRect(0, 0, 12, 1, kOutline);
     g.FillRect(0, 11, 12, 1, kOutline);
     g.FillRect(0, 0, 1, 12, kOutline);
     for (int p : {3, 8}) {
-      g.Set(p, 3, kIron);
-      g.Set(p, 8, kIron);
+      g.Set(p, 3, kStone);
+      g.Set(p, 8, kStone);
+      g.Set(p - 1, 2, kSteel);
+      g.Set(p - 1, 7, kSteel);
     }
     if (v == 1) {
       // The top block wears a warning band across its middle.
