@@ -60,10 +60,12 @@ std::vector<std::string> AssetBuild::Write(const SheetBook& book, const AssetBui
   std::vector<std::string> written;
   for (const auto& [path, sheet] : book.All()) {
     if (sheet.CellCount() == 0) throw std::runtime_error("sheet " + path + " has no cells");
-    const fs::path png = fs::path(options.resourceDir) / (path + ".png");
-    fs::create_directories(png.parent_path());
-    PngFile::Write(png.string(), sheet.Compose());
-    written.push_back(png.string());
+    if (!sheet.ReviewOnly()) {
+      const fs::path png = fs::path(options.resourceDir) / (path + ".png");
+      fs::create_directories(png.parent_path());
+      PngFile::Write(png.string(), sheet.Compose());
+      written.push_back(png.string());
+    }
     if (options.contactDir.empty()) continue;
 
     const fs::path contact = fs::path(options.contactDir) / (path + ".png");

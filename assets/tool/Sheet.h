@@ -24,6 +24,9 @@ class Sheet {
   int CellWidth() const { return mCellWidth; }
   int CellHeight() const { return mCellHeight; }
   int Columns() const { return mColumns; }
+  // A review-only sheet goes to the contact sheets, never to the game's resources.
+  bool ReviewOnly() const { return mReviewOnly; }
+  void SetReviewOnly(bool reviewOnly) { mReviewOnly = reviewOnly; }
 
   // A new transparent cell to draw in; throws when the index is out of range or already defined.
   Canvas& Define(int index, std::string label);
@@ -44,6 +47,7 @@ class Sheet {
   int mCellWidth;
   int mCellHeight;
   int mColumns;
+  bool mReviewOnly = false;
   std::map<int, SheetCell> mCells;
 };
 

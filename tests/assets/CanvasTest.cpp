@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "ContactSheet.h"
+#include "PixelArt.h"
 #include "Sheet.h"
 
 using assettool::Canvas;
@@ -99,4 +100,18 @@ TEST(ContactSheet, ShowsEveryCellEnlargedBelowTheOneToOneStrip) {
     for (int x = 0; x < contact.Width(); ++x) yellow += contact.At(x, y) == 8;
   }
   EXPECT_EQ(yellow, scale * scale + 2);  // the block plus the two 1x copies in the strip
+}
+
+TEST(PixelArt, ReadsDefaultAndExtraKeysAndRejectsBadRows) {
+  using assettool::PixelArt;
+  const Canvas c = PixelArt::FromRows({"1.A", "lvA"}, {{'A', 5}, {'1', 8}});
+  ASSERT_EQ(c.Width(), 3);
+  ASSERT_EQ(c.Height(), 2);
+  EXPECT_EQ(c.At(0, 0), 8);  // extra keys win over the defaults
+  EXPECT_EQ(c.At(1, 0), Palette::kClear);
+  EXPECT_EQ(c.At(2, 1), 5);
+  EXPECT_EQ(c.At(0, 1), 21);
+  EXPECT_EQ(c.At(1, 1), 31);
+  EXPECT_THROW(PixelArt::FromRows({"11", "1"}), std::invalid_argument);
+  EXPECT_THROW(PixelArt::FromRows({"1z"}), std::invalid_argument);
 }
