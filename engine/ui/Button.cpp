@@ -72,7 +72,7 @@ bool Button::IsOverMe(const PointerEvent& e) const {
     return node != nullptr && e.hit != nullptr && e.hit->IsChildOf(node);
 }
 
-void Button::OnPointerDown(const PointerEvent& e) {
+void Button::OnPointerDown(const PointerEvent& /*e*/) {
     if (!mInteractable) return;
     mPressed = true;
     ApplyLook(true);

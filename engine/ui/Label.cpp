@@ -9,6 +9,8 @@
 
 namespace engine {
 
+Label::Label() = default;
+
 Label::Label(std::string text, float fontSize) : mText(std::move(text)), mFontSize(fontSize) {}
 
 // A copy (Node::Clone) takes the settings; it makes its own texture when first drawn.

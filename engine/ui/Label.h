@@ -32,7 +32,7 @@ class Texture;
 // press through to the button. Main thread only.
 class Label : public Component {
 public:
-    Label() = default;
+    Label();
     explicit Label(std::string text, float fontSize = 8.0f);
     Label(const Label& other);
     ~Label() override;

@@ -51,7 +51,7 @@ TEST_F(ButtonTest, HitTestFollowsRotationScaleAndMirroring) {
         n->SetLocalPosition(10, 5);
         n->SetLocalRotation(c.rotation);
         n->SetLocalScale(c.scale);
-        n->GetComponent<Image>()->SetPivot(c.pivot);
+        NN(n->GetComponent<Image>())->SetPivot(c.pivot);
         Frame();
 
         // Local points of the 20x10 rectangle (relative to the pivot), inside and just outside.
@@ -85,7 +85,7 @@ TEST_F(ButtonTest, RotationAndMirroringAreNotIgnored) {
     // Pivot at the left edge: the mirrored button covers x -20..0, not 0..20.
     n->SetLocalRotation(0);
     n->SetLocalScale(-1, 1);
-    n->GetComponent<Image>()->SetPivot({0, 0.5f});
+    NN(n->GetComponent<Image>())->SetPivot({0, 0.5f});
     Frame();
     Tap({15, 0});
     EXPECT_EQ(clicks, 1);
@@ -118,7 +118,7 @@ TEST_F(ButtonTest, ImagesAboveLetThePressThroughOnlyWhenNotRaycastTargets) {
     int clicks = 0;
     MakeButton("B", clicks);
     Node* cover = Box("Cover", 40, 40);  // drawn after the button, covering it
-    Image* coverImage = cover->GetComponent<Image>();
+    Image* coverImage = NN(cover->GetComponent<Image>());
 
     coverImage->SetRaycastTarget(false);
     Frame();
@@ -176,7 +176,7 @@ TEST_F(ButtonTest, ClickNeedsTheReleaseOverTheButton) {
 TEST_F(ButtonTest, PressedAndDisabledTintsComeAndGoWithoutEatingFades) {
     int clicks = 0;
     Button* b = MakeButton("B", clicks);
-    Image* img = b->GetNode()->GetComponent<Image>();
+    Image* img = NN(b->GetNode()->GetComponent<Image>());
     const Color base{1.0f, 0.5f, 0.25f, 1.0f};
     img->SetColor(base);
     Frame();
@@ -204,7 +204,7 @@ TEST_F(ButtonTest, PressedAndDisabledTintsComeAndGoWithoutEatingFades) {
     EXPECT_FLOAT_EQ(img->GetColor().a, 0.5f);
     b->SetInteractable(true);
     EXPECT_EQ(img->GetColor(), base);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);  // both presses above were released on the button
 }
 
 TEST_F(ButtonTest, HandlersRunInOrderAndMayChangeTheButton) {

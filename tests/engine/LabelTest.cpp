@@ -90,19 +90,19 @@ TEST_F(LabelTest, ScaledDownLabelIsRasterisedForItsCanvasSize) {
 TEST_F(LabelTest, ColourChangesKeepTheTextureAndTextChangesReplaceIt) {
     Label* l = MakeLabel("SCORE");
     Frame();
-    const engine::Texture* first = CommandOf(l)->texture;
+    const engine::Texture* first = NN(CommandOf(l))->texture;
     ASSERT_NE(first, nullptr);
 
     l->SetColor({1, 0.5f, 0.5f, 1});
     l->SetOpacity(0.25f);
     Frame();
-    EXPECT_EQ(CommandOf(l)->texture, first);
-    EXPECT_FLOAT_EQ(CommandOf(l)->color.g, 0.5f);
-    EXPECT_FLOAT_EQ(CommandOf(l)->color.a, 0.25f);
+    EXPECT_EQ(NN(CommandOf(l))->texture, first);
+    EXPECT_FLOAT_EQ(NN(CommandOf(l))->color.g, 0.5f);
+    EXPECT_FLOAT_EQ(NN(CommandOf(l))->color.a, 0.25f);
 
     l->SetText("SCORE 10");
     Frame();
-    EXPECT_EQ(CommandOf(l)->src.w, 32);
+    EXPECT_EQ(NN(CommandOf(l))->src.w, 32);
 
     // Empty text draws nothing at all.
     l->SetText("");
@@ -143,5 +143,5 @@ TEST_F(LabelTest, CloneDrawsTheSameTextWithItsOwnTexture) {
     EXPECT_EQ(cl->GetColor(), l->GetColor());
     Frame();
     ASSERT_NE(CommandOf(cl), nullptr);
-    EXPECT_NE(CommandOf(cl)->texture, CommandOf(l)->texture);
+    EXPECT_NE(NN(CommandOf(cl))->texture, NN(CommandOf(l))->texture);
 }

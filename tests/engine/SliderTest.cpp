@@ -123,7 +123,7 @@ TEST_F(SliderTest, RotatedAndMirroredSlidersMapAlongTheirOwnAxis) {
 TEST_F(SliderTest, FillGrowsFromTheLeftEnd) {
     Slider* s = MakeSlider();
     Node* fillNode = Box("Fill", 0, 4, s->GetNode());
-    Image* fill = fillNode->GetComponent<Image>();
+    Image* fill = NN(fillNode->GetComponent<Image>());
     fill->SetRaycastTarget(false);
     s->SetFill(fill);
     s->SetValueWithoutNotify(0.75f);

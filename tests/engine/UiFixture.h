@@ -5,11 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/Node.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
+
+// The pointer, which must be set: a null stops the test run at once (and tells the compiler so).
+template <class T>
+T* NN(T* p) {
+    if (p == nullptr) {
+        std::fputs("unexpected null pointer in a test scene\n", stderr);
+        std::abort();
+    }
+    return p;
+}
 
 class UiFixture : public ::testing::Test {
 protected:
@@ -34,8 +47,8 @@ protected:
 
     // A node with a raycast Image of the given size (plain rectangle, no sprite).
     engine::Node* Box(const char* name, float w, float h, engine::Node* parent = nullptr) {
-        engine::Node* n = tree.CreateNode(name, parent);
-        n->AddComponent<engine::Image>()->SetSize(w, h);
+        engine::Node* n = NN(tree.CreateNode(name, parent));
+        NN(n->AddComponent<engine::Image>())->SetSize(w, h);
         return n;
     }
 
