@@ -4,6 +4,8 @@
 #include <limits>
 #include <memory>
 
+#include "engine/core/App.h"
+
 namespace {
 
 std::unique_ptr<RandomManager>& InstanceSlot()
@@ -41,7 +43,11 @@ void RandomManager::SetSeedOption(std::optional<int> seed)
 
 std::optional<int> RandomManager::GetSeedOption()
 {
-    return SeedOptionSlot();
+    // An explicit option (tests, tools) wins over the running app's --seed flag.
+    if (SeedOptionSlot()) {
+        return SeedOptionSlot();
+    }
+    return engine::App::SeedOption();
 }
 
 int RandomManager::CalcClockSeed(const std::tm& localTime, int seedOpt)

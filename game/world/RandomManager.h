@@ -31,7 +31,8 @@ public:
     // Forgets the instance; the next Instance() starts unseeded again. For tests.
     static void ResetInstance();
 
-    // Fixes the clock part of every clock seeding (the --seed flag); nullopt goes back to the clock.
+    // Fixes the clock part of every clock seeding. Without an option set here, the running
+    // app's --seed flag (engine::App::SeedOption) applies; with neither, the clock.
     static void SetSeedOption(std::optional<int> seed);
     static std::optional<int> GetSeedOption();
 

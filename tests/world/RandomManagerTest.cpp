@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/App.h"
 #include "world/RandomManager.h"
 
 namespace {
@@ -168,6 +169,26 @@ TEST_F(RandomManagerTest, FixedSeedOptionReplaysASession)
 
     RandomManager::SetSeedOption(4243);
     EXPECT_NE(Sequence(), first);
+}
+
+TEST_F(RandomManagerTest, TheAppsSeedFlagFixesTheSourceUnlessAnOptionIsSetHere)
+{
+    RandomManager::SetSeedOption(4242);
+    const auto fixed = Sequence();
+    RandomManager::SetSeedOption(std::nullopt);
+    {
+        engine::AppOptions options;
+        options.seed = 4242;
+        const engine::App app(options);  // never started: only its options are read
+        EXPECT_EQ(RandomManager::GetSeedOption(), 4242);
+        EXPECT_EQ(Sequence(), fixed);
+
+        RandomManager::SetSeedOption(77);
+        EXPECT_EQ(RandomManager::GetSeedOption(), 77);
+        EXPECT_NE(Sequence(), fixed);
+        RandomManager::SetSeedOption(std::nullopt);
+    }
+    EXPECT_EQ(RandomManager::GetSeedOption(), std::nullopt) << "no app, no option: the clock";
 }
 
 TEST_F(RandomManagerTest, SeededValuesArePinned)
