@@ -135,30 +135,30 @@ void DrawMonsters(SheetBook& book) {
 
   // --- magma, 7..8: bubbling lava under a dark crust line ---
   const Canvas magma0 = Rows({
-      "....8......",
-      "...858..5..",
-      ".rr555rr5r.",
-      "r33rr33rr3r",
-      "55555555555",
-      "55885558855",
-      "58885588885",
-      "55855555855",
-      "55555885555",
+      "...........",
+      "......8....",
+      "..3.r.5..r.",
+      ".r3rr3rrr3r",
       "r5555555555",
-      "rr555r555rr",
+      "55855555585",
+      "58885555555",
+      "55855558855",
+      "55555588885",
+      "55855555855",
+      "r5555r55555",
   });
   const Canvas magma1 = Rows({
-      "........8..",
-      "..5....858.",
-      ".r5rr3r555.",
-      "r33rr33rr3r",
-      "55555555555",
-      "58855555885",
-      "55855888555",
-      "55558888555",
-      "58555585555",
-      "55555555585",
-      "rr555r555rr",
+      "...........",
+      "..8........",
+      "..5..r.r3..",
+      ".r3rrr3rr3r",
+      "r5555555555",
+      "55558555555",
+      "55588855855",
+      "55558555555",
+      "58555555585",
+      "88855558885",
+      "r8555r55855",
   });
   put(7, "magma 0", Outlined(Place(magma0)));
   put(8, "magma 1", Outlined(Place(magma1)));
@@ -169,21 +169,25 @@ void DrawMonsters(SheetBook& book) {
     Canvas c(kCell, kCell);
     const int out = kOut[static_cast<std::size_t>(pose)];
     const int plateTop = kGround - 1;
-    for (int cx : {3, 6, 9}) {
+    for (int cx : {2, 6, 10}) {
+      // A cone: one pixel at the tip, three at the base once it is out far enough.
       for (int dy = 0; dy < out; ++dy) {
         const int y = plateTop - 1 - dy;
-        const bool tip = dy >= out - 2;
-        c.Set(cx, y, tip ? db::kRed : (dy % 2 ? db::kIce : db::kSteel));
-        if (dy >= out - 1 && out > 2) c.Set(cx, y, db::kPink);
-      }
-      if (out >= 5) {
-        c.Set(cx - 1, plateTop - 1, db::kSteel);
-        c.Set(cx + 1, plateTop - 1, db::kIron);
+        const int fromTip = out - 1 - dy;
+        // Hot tips on steel shafts: the part that hurts is the warm part.
+        c.Set(cx, y, fromTip == 0 ? db::kYellow : fromTip == 1 ? db::kOrange : fromTip == 2 ? db::kRed : db::kIce);
+        if (dy < 2 && out >= 5) {
+          c.Set(cx - 1, y, db::kSteel);
+          c.Set(cx + 1, y, db::kIron);
+        }
       }
     }
-    c.FillRect(1, plateTop, 11, 1, db::kGrey);
-    c.FillRect(1, plateTop + 1, 11, 1, db::kStone);
-    for (int cx : {3, 6, 9}) c.Set(cx, plateTop, out == 0 ? db::kOutline : db::kOrange);
+    c.FillRect(0, plateTop, 13, 1, db::kGrey);
+    c.FillRect(0, plateTop + 1, 13, 1, db::kStone);
+    for (int cx : {2, 6, 10}) {
+      c.Set(cx, plateTop, out == 0 ? db::kSlate : db::kOrange);
+      if (out == 0) c.Set(cx, plateTop + 1, db::kSlate);
+    }
     c.Outline(db::kOutline);
     const std::string label = "needle " + std::to_string(pose) + (pose == 0 ? " retracted" : pose == 1 ? " warning" : pose == 5 ? " fully out" : "");
     sheet.Define(9 + pose, label) = c;
@@ -499,28 +503,28 @@ void DrawMonsters(SheetBook& book) {
                                      }))));
   put(52, "man eater opening", Outlined(Place(Rows({
                                    "...rrrrr...",
-                                   "..rssssrr..",
-                                   ".rssssssr..",
-                                   ".rlllllll..",
-                                   ".r11111....",
-                                   ".rlllllll..",
-                                   ".rrrrrrrr..",
-                                   "..rrrrrr...",
-                                   "a9a..c..a9a",
-                                   ".a9accca9a.",
+                                   "..rrsrrrr..",
+                                   ".rrrrrrsrr.",
+                                   ".lrlrrrrrr.",
+                                   "....rrrrrr.",
+                                   ".lrlrrrrrr.",
+                                   "..rrrrsrr..",
+                                   ".....c.....",
+                                   ".a9..c.a9a.",
+                                   "a9a..cca9a.",
                                }))));
   put(53, "man eater bite", Outlined(Place(Rows({
-                                ".rrrrrr....",
-                                "rssssssr...",
-                                "rsl8ssssr..",
-                                "rlllllllll.",
-                                "r11111.....",
-                                "r1s11......",
-                                "r11111.....",
-                                "rlllllllll.",
-                                ".rrrrrrrr..",
-                                "a9a.cc..a9a",
-                                ".a9accca9a.",
+                                "..rrrrrr...",
+                                ".rrsrrrrr..",
+                                "rrrrrrrsrr.",
+                                "lrlrlrrrrr.",
+                                ".....rrrrr.",
+                                "......rrrr.",
+                                ".....rrrrr.",
+                                "lrlrlrrrrr.",
+                                "rrrrrrsrr..",
+                                ".a9..c.a9a.",
+                                "a9a..cca9a.",
                             }))));
 
   // --- drill slime, 57..64: sinks, drills up out of its puddle, lands ---
