@@ -30,8 +30,11 @@ function(cm_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   cm_target_defaults(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software;CM_SOURCE_DIR=${PROJECT_SOURCE_DIR};CM_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  # The environment goes in through a launcher: gtest_discover_tests splits a list-valued
+  # ENVIRONMENT property into separate words, which would set only the first variable.
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software;CM_SOURCE_DIR=${PROJECT_SOURCE_DIR};CM_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # Adds a libFuzzer target (only in a CM_FUZZ build with clang).
