@@ -44,7 +44,8 @@ public:
     // ---- hierarchy ----
     Node* GetParent() const { return mParent; }
     size_t GetChildCount() const { return mChildren.size(); }
-    Node* GetChild(size_t index) const { return index < mChildren.size() ? mChildren[index].get() : nullptr; }
+    // The child at index (0 = drawn first); index must be below GetChildCount() (std::out_of_range).
+    Node* GetChild(size_t index) const { return mChildren.at(index).get(); }
     // Appends a new child (last in draw order); never null.
     Node* CreateChild(std::string name);
     // Moves this node under newParent as its last child. worldPositionStays keeps the world
@@ -100,7 +101,8 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     size_t GetComponentCount() const { return mComponents.size(); }
-    Component* GetComponentAt(size_t i) const { return i < mComponents.size() ? mComponents[i].get() : nullptr; }
+    // i must be below GetComponentCount() (std::out_of_range).
+    Component* GetComponentAt(size_t i) const { return mComponents.at(i).get(); }
 
     // ---- lifetime ----
     // Destroys this node and its subtree at the end of the frame.
