@@ -137,28 +137,28 @@ void DrawMonsters(SheetBook& book) {
   const Canvas magma0 = Rows({
       "...........",
       "......8....",
-      "..3.r.5..r.",
-      ".r3rr3rrr3r",
-      "r5555555555",
-      "55855555585",
+      ".....858...",
+      "3rr3rr553r3",
+      "55555r55555",
+      "55885555855",
       "58885555555",
-      "55855558855",
-      "55555588885",
-      "55855555855",
-      "r5555r55555",
+      "55555588555",
+      "55555888555",
+      "88555555585",
+      "55555555555",
   });
   const Canvas magma1 = Rows({
       "...........",
       "..8........",
-      "..5..r.r3..",
-      ".r3rrr3rr3r",
-      "r5555555555",
-      "55558555555",
-      "55588855855",
-      "55558555555",
-      "58555555585",
-      "88855558885",
-      "r8555r55855",
+      ".858.......",
+      "3r553rr3rr3",
+      "5r555555555",
+      "55555558855",
+      "55885558885",
+      "58885555555",
+      "55555555885",
+      "55555885555",
+      "55558855555",
   });
   put(7, "magma 0", Outlined(Place(magma0)));
   put(8, "magma 1", Outlined(Place(magma1)));
@@ -305,16 +305,16 @@ void DrawMonsters(SheetBook& book) {
 
   // --- mud eye, 30..35: sunk in its puddle to risen; the red eye is the danger ---
   const Canvas mudeye = Rows({
-      "...vvvvv...",
-      "..v44444v..",
-      ".v4llll444.",
-      ".4llrrll44.",
-      ".4lr11rl44.",
-      ".4lr11rl44.",
-      ".4llrrll44.",
-      ".44llll444.",
-      "v444444444v",
-      "434v444v434",
+      "....vvv....",
+      "...v444v...",
+      "..v4llll4..",
+      ".v4llrrll4.",
+      ".4llr11rl4.",
+      "v4llr11rl4v",
+      "44lllrrll44",
+      "444llllll44",
+      "4v4444444v4",
+      "v44v44v4v44",
   });
   const Canvas puddle = Rows({
       "..vvvvvvvv...",
@@ -470,9 +470,10 @@ void DrawMonsters(SheetBook& book) {
   put(48, "flame flicker", Outlined(Place(flameTall)));
   {
     Canvas hurt = flame;
-    hurt.Replace(db::kYellow, db::kSkin);
-    hurt.Replace(db::kOrange, db::kTan);
-    hurt.Replace(db::kOutline, db::kWhite);
+    hurt.Replace(db::kYellow, db::kWhite);
+    hurt.Replace(db::kOrange, db::kPink);
+    hurt.Replace(db::kRed, db::kMagenta);
+    hurt.Replace(db::kOutline, db::kPink);
     put(49, "flame hit", Outlined(Place(hurt)));
   }
 
