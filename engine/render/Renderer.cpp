@@ -55,6 +55,10 @@ void RadialFan(float fill, std::vector<std::array<float, 2>>& out) {
 Renderer::~Renderer() { Shutdown(); }
 
 bool Renderer::Init(const Config& config) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Write(std::string("Renderer: cannot start video: ") + SDL_GetError());
+        return false;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (config.headless) {
         flags |= SDL_WINDOW_HIDDEN;

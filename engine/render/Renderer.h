@@ -26,7 +26,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Needs SDL's video subsystem initialised. False (with a log line) when no window can be made.
+    // Starts SDL's video subsystem if nobody has. False (with a log line) when no window can be made.
     bool Init(const Config& config);
     void Shutdown();
 
