@@ -4,12 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "audio/AudioManager.h"
 #include "data/ArmorId.h"
 #include "data/SaveDataCodec.h"
 #include "data/WeaponId.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/PersistentDataPath.h"
+#include "engine/platform/Platform.h"
 
 std::string Global::SAVE_PATH_FMT;
 std::unique_ptr<Global> Global::mInstance;
@@ -17,16 +19,9 @@ std::unique_ptr<Global> Global::mInstance;
 namespace {
 
 engine::FileSystem* gFileSystem = nullptr;
-std::function<bool()> gIsJapanese;
-std::function<void(float, float)> gVolumeSink;
 
 engine::FileSystem& Files() {
     return gFileSystem != nullptr ? *gFileSystem : engine::FileSystem::Host();
-}
-
-bool SystemLanguageIsJapanese() {
-    // The engine's locale query is not wired in yet; without a source the game starts in English.
-    return gIsJapanese ? gIsJapanese() : false;
 }
 
 // Fills {0}, {1} and {2} in the file-name part only, so a data directory with braces in its
@@ -62,19 +57,11 @@ void Global::SetFileSystem(engine::FileSystem* fileSystem) {
     gFileSystem = fileSystem;
 }
 
-void Global::SetSystemLanguageSource(std::function<bool()> isJapanese) {
-    gIsJapanese = std::move(isJapanese);
-}
-
-void Global::SetVolumeSink(std::function<void(float, float)> sink) {
-    gVolumeSink = std::move(sink);
-}
-
 Global::~Global() = default;
 
 Global::Global() {
     mDebugFlg = false;
-    mEnglishFlg = !SystemLanguageIsJapanese();
+    mEnglishFlg = !engine::Platform::IsJapanese();
 
     if (SAVE_PATH_FMT.empty()) SAVE_PATH_FMT = engine::GetPersistentDataPath() + "/cindermount{0}_{1}{2}.bytes";
     mSystemSavePath = FormatSavePath(SAVE_PATH_FMT, "", "system", "");
@@ -98,10 +85,8 @@ Global::Global() {
     if (mSystemSaveData.mLanguage == 1) mEnglishFlg = true;
     if (mSystemSaveData.mLanguage == 2) mEnglishFlg = false;
 
-    if (gVolumeSink) {
-        gVolumeSink(static_cast<float>(mSystemSaveData.mSeVolume) / 100.0f,
-                    static_cast<float>(mSystemSaveData.mBgmVolume) / 100.0f);
-    }
+    AudioManager::Instance().SetSeVolume(static_cast<float>(mSystemSaveData.mSeVolume) / 100.0f);
+    AudioManager::Instance().SetBgmVolume(static_cast<float>(mSystemSaveData.mBgmVolume) / 100.0f);
 
     mShareData.SetFlashSetting(mSystemSaveData.mFlashTime, mSystemSaveData.mFlashBrightness);
     mShareData.mHateMonsterId = WeaponId::GetHateMonster(static_cast<WeaponId::ID>(mSystemSaveData.mSkinWeaponId));

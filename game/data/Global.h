@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,13 +31,9 @@ public:
     // Forgets the instance and the paths; the next Instance() creates and loads a new one.
     static void ResetInstance();
 
-    // Seams, to be set before the first Instance(). nullptr / empty restores the default.
-    // The file system under every save (default: the host's).
+    // The file system under every load and save, for tests; set before the first Instance().
+    // nullptr (the default) is the host's.
     static void SetFileSystem(engine::FileSystem* fileSystem);
-    // Answers whether the system language is Japanese (default: the engine's locale query).
-    static void SetSystemLanguageSource(std::function<bool()> isJapanese);
-    // Receives the sound-effect and music volumes, 0..1, after loading (the audio player).
-    static void SetVolumeSink(std::function<void(float seVolume, float bgmVolume)> sink);
 
     bool IsDebug() const { return mDebugFlg; }
     // Debug mode stays off in every build: whatever flg is, false is stored.

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "../io/TempDir.h"
+#include "audio/AudioManager.h"
 #include "data/Global.h"
 #include "data/SaveDataCodec.h"
 #include "data/WeaponId.h"
@@ -21,6 +25,12 @@ engine::FileSystem& Host() {
     return engine::FileSystem::Host();
 }
 
+// Test files need no fsync: a plain write keeps the many-file cases fast.
+void Put(const std::string& path, std::span<const uint8_t> bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 int LogLines() {
     const std::string recent = engine::Log::Recent(256);
     return static_cast<int>(std::count(recent.begin(), recent.end(), '\n'));
@@ -30,15 +40,17 @@ class GlobalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::SetPersistentDataPath(mDir.Path());
+        setenv("CM_LANGUAGE", "en", 1);  // the system language, whatever the machine says
         Global::ResetInstance();
+        AudioManager::ResetInstance();
         engine::Log::SetConsole(false);
         engine::Log::ClearRecent();
     }
     void TearDown() override {
         Global::ResetInstance();
         Global::SetFileSystem(nullptr);
-        Global::SetSystemLanguageSource({});
-        Global::SetVolumeSink({});
+        AudioManager::ResetInstance();
+        unsetenv("CM_LANGUAGE");
         engine::SetPersistentDataPath("");
         engine::Log::SetConsole(true);
     }
@@ -137,23 +149,23 @@ TEST_F(GlobalTest, SaveCreatesAMissingDataDirectory) {
 }
 
 TEST_F(GlobalTest, LoadsTheBackupWhenTheMainFileIsMissingOrOfTheOtherClass) {
-    Host().WriteFileSynced(File("cindermount_system_bk.bytes"), PlayerFile(55));
+    Put(File("cindermount_system_bk.bytes"), PlayerFile(55));
     EXPECT_EQ(Restart().GetSystemSD().mCoinNum, 55);
     EXPECT_EQ(LogLines(), 0);  // a missing main file is normal
 
     RankingSaveData r;
     r.InitRankingSaveData(10);
-    Host().WriteFileSynced(File("cindermount_system.bytes"), SaveDataCodec::Encode(r));
+    Put(File("cindermount_system.bytes"), SaveDataCodec::Encode(r));
     EXPECT_EQ(Restart().GetSystemSD().mCoinNum, 55);
     EXPECT_NE(engine::Log::Recent(1).find("not a SystemSaveData"), std::string::npos);
 }
 
 TEST_F(GlobalTest, MainFileTruncatedAnywhereLoadsTheBackupAndLogsOneLine) {
     const std::vector<uint8_t> main = PlayerFile(2);
-    Host().WriteFileSynced(File("cindermount_system_bk.bytes"), PlayerFile(1));
+    Put(File("cindermount_system_bk.bytes"), PlayerFile(1));
     for (size_t len = 0; len < main.size(); ++len) {
         SCOPED_TRACE(len);
-        Host().WriteFileSynced(File("cindermount_system.bytes"), std::span(main.data(), len));
+        Put(File("cindermount_system.bytes"), std::span(main.data(), len));
         engine::Log::ClearRecent();
         ASSERT_EQ(Restart().GetSystemSD().mCoinNum, 1);
         ASSERT_EQ(LogLines(), 1);
@@ -170,11 +182,11 @@ TEST_F(GlobalTest, LanguageFollowsTheRecordElseTheSystem) {
                  {true, 2, false}, {false, 2, false}, {true, 7, false}, {false, -1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "japanese " << c.systemJapanese << " language " << c.language);
-        Global::SetSystemLanguageSource([&] { return c.systemJapanese; });
+        setenv("CM_LANGUAGE", c.systemJapanese ? "ja_JP.UTF-8" : "en_GB", 1);
         SystemSaveData d;
         d.InitSystemSaveData();
         d.mLanguage = c.language;
-        Host().WriteFileSynced(File("cindermount_system.bytes"), SaveDataCodec::Encode(d));
+        Put(File("cindermount_system.bytes"), SaveDataCodec::Encode(d));
         EXPECT_EQ(Restart().IsEnglish(), c.english);
     }
 }
@@ -188,16 +200,10 @@ TEST_F(GlobalTest, PushesVolumesAndFlashAndSkinMonsters) {
     d.mFlashBrightness = 90;
     d.mSkinWeaponId = 5;
     d.mSkinArmorId = 12;
-    Host().WriteFileSynced(File("cindermount_system.bytes"), SaveDataCodec::Encode(d));
-    float se = -1;
-    float bgm = -1;
-    Global::SetVolumeSink([&](float s, float b) {
-        se = s;
-        bgm = b;
-    });
+    Put(File("cindermount_system.bytes"), SaveDataCodec::Encode(d));
     Global& g = Restart();
-    EXPECT_FLOAT_EQ(se, 0.3f);
-    EXPECT_FLOAT_EQ(bgm, 0.8f);
+    EXPECT_FLOAT_EQ(AudioManager::Instance().mSeVolume, 0.3f);
+    EXPECT_FLOAT_EQ(AudioManager::Instance().mBgmVolume, 0.8f);
     EXPECT_FLOAT_EQ(g.GetShareData().mFlashTime, 0.4f);
     EXPECT_FLOAT_EQ(g.GetShareData().mFlashBrightness, 0.9f);
     EXPECT_EQ(g.GetShareData().mHateMonsterId, WeaponId::GetHateMonster(WeaponId::ID(5)));
@@ -248,15 +254,15 @@ protected:
         for (const std::string& name : Host().List(mDir.Path())) Host().Remove(File(name));
         switch (GetParam()) {
         case Before::MainAndBackup:
-            Host().WriteFileSynced(bk, PlayerFile(10));
-            Host().WriteFileSynced(main, PlayerFile(20));
+            Put(bk, PlayerFile(10));
+            Put(main, PlayerFile(20));
             return 20;
-        case Before::OnlyMain: Host().WriteFileSynced(main, PlayerFile(20)); return 20;
+        case Before::OnlyMain: Put(main, PlayerFile(20)); return 20;
         case Before::DamagedMainGoodBackup: {
-            Host().WriteFileSynced(bk, PlayerFile(10));
+            Put(bk, PlayerFile(10));
             std::vector<uint8_t> damaged = PlayerFile(20);
             damaged.resize(damaged.size() - 3);
-            Host().WriteFileSynced(main, damaged);
+            Put(main, damaged);
             return 10;
         }
         case Before::Nothing: return 0;  // fresh defaults
@@ -331,8 +337,8 @@ INSTANTIATE_TEST_SUITE_P(Before, GlobalSaveFaultTest,
                                            Before::Nothing));
 
 TEST_F(GlobalTest, FullDiskLeavesBothFilesAsTheyWere) {
-    Host().WriteFileSynced(File("cindermount_system_bk.bytes"), PlayerFile(10));
-    Host().WriteFileSynced(File("cindermount_system.bytes"), PlayerFile(20));
+    Put(File("cindermount_system_bk.bytes"), PlayerFile(10));
+    Put(File("cindermount_system.bytes"), PlayerFile(20));
     engine::FaultyFileSystem faulty(Host());
     faulty.TruncateWritesTo(100);
     Global& g = Restart(&faulty);
