@@ -219,3 +219,13 @@ void SystemSaveData::SetArmorUnlockFlg(ArmorId::ID id, bool flg)
         (*mArmorUnlockFlgArray)[static_cast<size_t>(id)] = flg;
     }
 }
+
+SoundId::ID SystemSaveData::GetBgmId() const
+{
+    switch (mBgmIndex) {
+    case 1: return SoundId::BGM_BATTLE2;
+    case 2: return SoundId::BGM_BATTLE3;
+    case 3: return SoundId::BGM_BATTLE4;
+    default: return SoundId::BGM_BATTLE;
+    }
+}

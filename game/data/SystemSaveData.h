@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundId.h"
 #include "data/ArmorId.h"
 #include "data/WeaponId.h"
 
@@ -97,6 +98,9 @@ public:
     int CalcHasArmorNum();
     bool IsUnlockArmor(ArmorId::ID id);
     void SetArmorUnlockFlg(ArmorId::ID id, bool flg);
+
+    // The run music chosen in the shop: BGM_BATTLE2..4 for 1..3, BGM_BATTLE for anything else.
+    SoundId::ID GetBgmId() const;
 
 private:
     void CheckWeaponUnlockFlgArray();

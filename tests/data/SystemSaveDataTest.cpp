@@ -304,4 +304,17 @@ TEST(SystemSaveDataTest, SkinAccessorsStoreTheIds)
     EXPECT_EQ(ssd.GetNewArmorId(), ArmorId::TARAKO);
 }
 
+TEST(SystemSaveDataTest, RunMusicFromTheShopChoice)
+{
+    const std::pair<int, SoundId::ID> cases[] = {
+        {0, SoundId::BGM_BATTLE},  {1, SoundId::BGM_BATTLE2}, {2, SoundId::BGM_BATTLE3},
+        {3, SoundId::BGM_BATTLE4}, {4, SoundId::BGM_BATTLE},  {-1, SoundId::BGM_BATTLE},
+    };
+    for (const auto& [index, bgm] : cases) {
+        SystemSaveData ssd = Fresh();
+        ssd.mBgmIndex = index;
+        EXPECT_EQ(ssd.GetBgmId(), bgm) << index;
+    }
+}
+
 } // namespace
