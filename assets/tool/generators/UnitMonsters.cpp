@@ -165,7 +165,7 @@ void DrawMonsters(SheetBook& book) {
 
   // --- needles, 9..14: retracted to fully out; the side and ceiling needles are this turned ---
   for (int pose = 0; pose <= 5; ++pose) {
-    static constexpr std::array<int, 6> kOut = {0, 1, 3, 5, 7, 9};
+    static constexpr std::array<int, 6> kOut = {0, 2, 4, 6, 8, 9};
     Canvas c(kCell, kCell);
     const int out = kOut[static_cast<std::size_t>(pose)];
     const int plateTop = kGround - 1;
@@ -568,7 +568,7 @@ void DrawMonsters(SheetBook& book) {
   put(57, "drill slime", Outlined(Place(drillSlime)));
   put(58, "drill slime sinking", Outlined(Place(drillSquash)));
   for (int pose = 2; pose <= 5; ++pose) {
-    static constexpr std::array<int, 4> kSink = {6, 4, 2, 0};  // drill tip out 3, 5, 7, 9 rows
+    static constexpr std::array<int, 4> kSink = {5, 3, 1, 0};  // drill tip out 4, 6, 8, 9 rows
     Canvas c = Place(drill, kSink[static_cast<std::size_t>(pose - 2)], 0, kGround - 2);
     c.FillRect(0, kGround - 1, kCell, 2, Palette::kClear);
     c.Blit(Place(drillPuddle), 0, 0);
