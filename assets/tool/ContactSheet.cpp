@@ -14,7 +14,7 @@ constexpr int kLabelHeight = DigitFont::kHeight + 3;
 
 int ContactSheet::ScaleFor(const Sheet& sheet) {
   const int longest = std::max(sheet.CellWidth(), sheet.CellHeight());
-  return std::clamp((60 + longest / 2) / longest, 1, 8);
+  return std::clamp((60 + longest / 2) / longest, 2, 8);
 }
 
 Canvas ContactSheet::Build(const Sheet& sheet) {

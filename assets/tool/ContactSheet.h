@@ -9,7 +9,7 @@ namespace assettool {
 class ContactSheet {
  public:
   static Canvas Build(const Sheet& sheet);
-  // Whole-number enlargement that makes a cell about 60 pixels across.
+  // Whole-number enlargement that makes a cell about 60 pixels across (at least 2x).
   static int ScaleFor(const Sheet& sheet);
 };
 
