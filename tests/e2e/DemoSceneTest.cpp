@@ -23,21 +23,28 @@ std::string Env(const char* name) {
 
 struct RunResult {
     int exitCode = -1;
-    std::string log;
+    std::string log; // stderr: the debug log
+    std::string out; // stdout: --dump-state lines
 };
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
 
 // Runs cindermount with args; stderr (the debug log) is captured.
 RunResult Cindermount(const std::string& args, const fs::path& dir) {
     const fs::path logFile = dir / "log.txt";
+    const fs::path outFile = dir / "out.txt";
     const std::string cmd = "'" + Env("CM_BINARY_DIR") + "/bin/cindermount' --headless " + args + " 2>'" +
-                            logFile.string() + "' >/dev/null";
+                            logFile.string() + "' >'" + outFile.string() + "'";
     RunResult r;
     const int status = std::system(cmd.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(logFile);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    r.log = ss.str();
+    r.log = Slurp(logFile);
+    r.out = Slurp(outFile);
     return r;
 }
 
@@ -56,7 +63,7 @@ protected:
 };
 
 std::string DemoArgs(const fs::path& shot, const fs::path& dataDir) {
-    return "--scene DemoScene --fixed-step 0.0166666667 --frames 30 --data-dir '" + dataDir.string() + "' --script '" +
+    return "--scene DemoScene --fixed-step 0.0166666667 --frames 30 --dump-state --data-dir '" + dataDir.string() + "' --script '" +
            Env("CM_SOURCE_DIR") + "/tests/e2e/scripts/demo.txt' --screenshot '" + shot.string() + "'";
 }
 
@@ -77,13 +84,18 @@ TEST_F(E2E, DemoScriptMatchesTheReferenceScreenshot) {
     // The script's steps all happened, in order, and the run ended with the pause notification.
     const size_t press = r.log.find("press Canvas/Button (frame 5)");
     const size_t slider = r.log.find("slider Canvas/Slider (frame 10)");
-    const size_t back = r.log.find("key back (frame 15)");
+    const size_t back = r.log.find("key back (frame 18)");
     const size_t shotLine = r.log.find("Screenshot: ");
     EXPECT_NE(press, std::string::npos) << r.log;
     EXPECT_LT(press, slider);
     EXPECT_LT(slider, back);
     EXPECT_LT(back, shotLine);
     EXPECT_NE(r.log.find("App: pause", shotLine), std::string::npos) << "no pause before the end";
+    // One state line per change: the click, the slider, the name typed into the field.
+    EXPECT_EQ(r.out,
+              "{\"scene\":\"DemoScene\",\"clicks\":1,\"slider\":0.650,\"scroll\":1.000,\"name\":\"\"}\n"
+              "{\"scene\":\"DemoScene\",\"clicks\":1,\"slider\":0.300,\"scroll\":1.000,\"name\":\"\"}\n"
+              "{\"scene\":\"DemoScene\",\"clicks\":1,\"slider\":0.300,\"scroll\":1.000,\"name\":\"ナイト7\"}\n");
 
     engine::PngImage got;
     engine::PngImage want;
