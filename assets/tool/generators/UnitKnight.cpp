@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "GeneratorRegistry.h"
 #include "PixelArt.h"
@@ -1147,6 +1148,11 @@ Canvas Held(const Weapon& weapon) {
 void DrawKnight(SheetBook& book) {
   Sheet& armors = book.Ensure("Sprites/Unit/armor16x16", kCell, kCell, 8);
   for (const Look& look : kLooks) armors.Define(look.id, look.name) = Knight(look);
+  // Prints too small for the shared body shapes: leopard spots and the roe's grains.
+  for (auto [x, y] : {std::pair{3, 12}, {6, 12}, {4, 13}, {8, 13}}) armors.Find(25)->pixels.Set(x, y, db::kUmber);
+  for (auto [x, y] : {std::pair{6, 2}, {8, 3}, {2, 6}, {4, 8}, {8, 8}, {4, 12}, {3, 13}}) {
+    armors.Find(33)->pixels.Set(x, y, db::kMagenta);
+  }
   // No skin shows the starting armour rather than nothing.
   armors.Define(0, "none (bronze armor)") = armors.Find(1)->pixels;
   armors.Define(62, "bronze armor, usual look") = armors.Find(1)->pixels;
