@@ -48,7 +48,7 @@ void PosixFileSystem::Remove(const std::string& path) {
 }
 
 void PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) Fail("rename to '" + to + "' of", from, errno);
+    if (::rename(from.c_str(), to.c_str()) != 0) Fail("rename '" + from + "' to", to, errno);
 }
 
 std::vector<uint8_t> PosixFileSystem::ReadFile(const std::string& path, size_t maxBytes) {
