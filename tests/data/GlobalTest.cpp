@@ -210,6 +210,17 @@ TEST_F(GlobalTest, PushesVolumesAndFlashAndSkinMonsters) {
     EXPECT_EQ(g.GetShareData().mFavariteMonsterId, ArmorId::GetFavoriteMonster(ArmorId::ID(12)));
 }
 
+TEST_F(GlobalTest, OutOfRangeSkinsFromAFileGiveNoMonster) {
+    SystemSaveData d;
+    d.InitSystemSaveData();
+    d.mSkinWeaponId = 99999;
+    d.mSkinArmorId = -3;
+    Put(File("cindermount_system.bytes"), SaveDataCodec::Encode(d));
+    Global& g = Restart();
+    EXPECT_EQ(g.GetShareData().mHateMonsterId, MonsterId::ZERO);
+    EXPECT_EQ(g.GetShareData().mFavariteMonsterId, MonsterId::ZERO);
+}
+
 TEST_F(GlobalTest, DebugModeStaysOff) {
     Global& g = Global::Instance();
     g.SetDebugFlg(true);
