@@ -42,6 +42,8 @@ public:
     virtual bool IsPlaying(SourceId source) const = 0;
     // Applies at once to everything the source is playing.
     virtual void SetVolume(SourceId source, float volume) = 0;
+    // Holds (true) or continues (false) everything the source is playing, where it was.
+    virtual void SetPaused(SourceId source, bool paused) = 0;
 };
 
 } // namespace engine

@@ -52,6 +52,10 @@ void AudioSource::Stop() {
     Audio::Device().Stop(id);
 }
 
+void AudioSource::OnApplicationPause(bool paused) {
+    if (mGeneration != 0 && mGeneration == Audio::Generation()) Audio::Device().SetPaused(mId, paused);
+}
+
 bool AudioSource::IsPlaying() const {
     return mGeneration != 0 && mGeneration == Audio::Generation() && Audio::Device().IsPlaying(mId);
 }

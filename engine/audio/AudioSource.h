@@ -9,7 +9,8 @@ namespace engine {
 
 // A sound source on a node, as in Unity: one clip, a volume, a loop flag; Play() restarts the clip
 // from the beginning, PlayOneShot() layers another play of it on top without cutting earlier ones.
-// A source without a clip plays silence. Its sounds stop when the component is destroyed.
+// A source without a clip plays silence. Its sounds stop when the component is destroyed, and
+// hold while the app is in the background (a phone game must not play on behind other apps).
 class AudioSource : public Component {
 public:
     AudioSource() = default;
@@ -34,6 +35,9 @@ public:
     void Stop();
     // The main playback (Play) is running; one-shots do not count.
     bool IsPlaying() const;
+
+protected:
+    void OnApplicationPause(bool paused) override;
 
 private:
     // The id on the current device, made (again) when the device changed.

@@ -167,6 +167,14 @@ bool MixerAudioDevice::IsPlaying(SourceId source) const {
     return it != mMainChannel.end() && it->second >= 0 && Owns(it->second, source);
 }
 
+void MixerAudioDevice::SetPaused(SourceId source, bool paused) {
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (!Owns(ch, source)) continue;
+        if (paused) Mix_Pause(ch);
+        else Mix_Resume(ch);
+    }
+}
+
 int MixerAudioDevice::ActiveVoices(SourceId source) const {
     int n = 0;
     for (int ch = 0; ch < kChannels; ++ch)

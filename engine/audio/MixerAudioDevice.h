@@ -29,6 +29,7 @@ public:
     void Stop(SourceId source) override;
     bool IsPlaying(SourceId source) const override;
     void SetVolume(SourceId source, float volume) override;
+    void SetPaused(SourceId source, bool paused) override;
 
     // Channels now sounding for the source, main playback and one-shots together.
     int ActiveVoices(SourceId source) const;

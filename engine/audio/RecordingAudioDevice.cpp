@@ -61,6 +61,11 @@ void RecordingAudioDevice::SetVolume(SourceId source, float volume) {
     Record(Op::Volume, source, s.clip, volume, s.loop);
 }
 
+void RecordingAudioDevice::SetPaused(SourceId source, bool paused) {
+    Source& s = mSources[source];
+    Record(paused ? Op::Pause : Op::Resume, source, s.clip, s.volume, s.loop);
+}
+
 void RecordingAudioDevice::FinishPlayback() {
     for (auto& [id, s] : mSources)
         if (!s.loop) s.playing = false;

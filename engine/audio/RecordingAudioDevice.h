@@ -14,7 +14,7 @@ namespace engine {
 // has played out; a looping one until it is stopped.
 class RecordingAudioDevice final : public AudioDevice {
 public:
-    enum class Op { Load, Play, OneShot, Stop, Volume };
+    enum class Op { Load, Play, OneShot, Stop, Volume, Pause, Resume };
     struct Event {
         Op op;
         SourceId source;
@@ -33,6 +33,7 @@ public:
     void Stop(SourceId source) override;
     bool IsPlaying(SourceId source) const override;
     void SetVolume(SourceId source, float volume) override;
+    void SetPaused(SourceId source, bool paused) override;
 
     // Makes LoadClip answer nullptr for this path.
     void SetMissing(const std::string& path) { mMissing.insert(path); }

@@ -16,6 +16,7 @@ public:
     void Stop(SourceId) override {}
     bool IsPlaying(SourceId) const override { return false; }
     void SetVolume(SourceId, float) override {}
+    void SetPaused(SourceId, bool) override {}
 
 private:
     SourceId mNext = 0;

@@ -108,3 +108,17 @@ TEST(AudioSourceTest, ACloneTakesClipVolumeAndLoopButNotThePlayback) {
     EXPECT_FALSE(twin->IsPlaying());
     engine::Audio::Close();
 }
+
+TEST(AudioSourceTest, HoldsItsSoundWhileTheAppIsInTheBackground) {
+    engine::RecordingAudioDevice* dev = InstallFake();
+    engine::SceneTree tree;
+    auto* src = tree.CreateNode("Speaker")->AddComponent<engine::AudioSource>();
+    src->SetClip(dev->LoadClip("Sounds/a"));
+    src->Play();
+    tree.NotifyPause(true);
+    tree.NotifyPause(false);
+    EXPECT_EQ(dev->Count(Op::Pause, "Sounds/a"), 1);
+    EXPECT_EQ(dev->Count(Op::Resume, "Sounds/a"), 1);
+    EXPECT_TRUE(src->IsPlaying());
+    engine::Audio::Close();
+}

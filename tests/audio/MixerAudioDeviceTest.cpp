@@ -81,6 +81,21 @@ TEST_F(MixerTest, AShortClipPlaysOutByItself) {
     EXPECT_TRUE(WaitFor([&] { return !fx->IsPlaying(); }, 3.0));
 }
 
+TEST_F(MixerTest, APausedSoundWaitsAndThenFinishes) {
+    engine::SceneTree tree;
+    auto* fx = tree.CreateNode("Fx")->AddComponent<engine::AudioSource>();
+    fx->SetClip(mDevice->LoadClip("Sounds/pp_other_pyoko"));
+    fx->Play();
+    // SDL_mixer stamps a pause with SDL_GetTicks(), and a stamp of 0 means "not paused": give the
+    // freshly started SDL clock a moment to leave zero.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    tree.NotifyPause(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(fx->IsPlaying()) << "an 80 ms clip must not play out while held";
+    tree.NotifyPause(false);
+    EXPECT_TRUE(WaitFor([&] { return !fx->IsPlaying(); }, 3.0));
+}
+
 TEST_F(MixerTest, CountsVoicesPerSource) {
     auto clip = mDevice->LoadClip("Sounds/8bit-Battle01");
     ASSERT_NE(clip, nullptr);
