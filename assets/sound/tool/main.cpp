@@ -3,6 +3,7 @@
 //   cm_soundgen build OUTDIR FILE...        one OUTDIR/<name>.wav per .sfx or .song, with levels
 //   cm_soundgen unrolled SONG OUT.wav       a looping song played twice in a row, unfolded, at
 //                                           the shipped gain (to check the loop seam against it)
+//   cm_soundgen voices SONG                 each voice's level in the shipped mix, for balancing
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -84,12 +85,32 @@ int Unrolled(const std::string& songPath, const std::string& out) {
     }
 }
 
+int Voices(const std::string& songPath) {
+    try {
+        const SongFile song = SongFile::Parse(fs::path(songPath).filename().string(), ReadFile(songPath));
+        const double gain = song.NormalisingGain(song.RenderRaw(1));
+        for (const SongFile::Voice& v : song.mVoices) {
+            SongFile solo = song;
+            solo.mVoices = {v};
+            std::vector<float> clip = solo.RenderRaw(1);
+            for (float& s : clip) s = static_cast<float>(s * gain);
+            const Levels lv = Measure(clip);
+            std::printf("%-10s peak %7.2f dB  rms %7.2f dB\n", v.name.c_str(), lv.peakDb, lv.rmsDb);
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cm_soundgen: %s\n", e.what());
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() >= 2 && args[0] == "build") return Build(args[1], {args.begin() + 2, args.end()});
     if (args.size() == 3 && args[0] == "unrolled") return Unrolled(args[1], args[2]);
-    std::fprintf(stderr, "usage: cm_soundgen build OUTDIR FILE... | cm_soundgen unrolled SONG OUT.wav\n");
+    if (args.size() == 2 && args[0] == "voices") return Voices(args[1]);
+    std::fprintf(stderr, "usage: cm_soundgen build OUTDIR FILE... | unrolled SONG OUT.wav | voices SONG\n");
     return 2;
 }
