@@ -175,6 +175,8 @@ void InputField::OnTextKey(Key key) {
         break;
     case Key::Return:
     case Key::Back:
+        // While composing these belong to the IME (commit, cancel), should they reach us at all.
+        if (!mComposition.empty()) return;
         EndEdit();
         break;
     default:

@@ -27,9 +27,10 @@ class ReferenceMap;
 // IME composes, its composition is shown inline after the text, underlined, and is not yet part of
 // the text. Committed text (SDL_TEXTINPUT) is appended: line breaks and other control characters
 // are dropped, and the character limit (in code points; 0 = none) cuts what does not fit.
-// Backspace removes the last character (not while composing: the IME owns it then).
-// Return, the back key, or a press outside the field ends editing and runs the end-edit handlers
-// with the text. Hiding or destroying the field stops editing silently.
+// Backspace removes the last character. Return, the back key, or a press outside the field ends
+// editing and runs the end-edit handlers with the text. While a composition is open, Backspace,
+// Return and the back key belong to the IME and are ignored here; a press outside still ends
+// editing (the composition is dropped). Hiding or destroying the field stops editing silently.
 //
 // Handlers: value-changed on every change by typing or backspace, end-edit when editing ends.
 // SetText runs neither (and applies the limit).

@@ -142,6 +142,11 @@ TEST_F(InputFieldTest, ReturnBackKeyAndOutsidePressEndEditing) {
         ASSERT_TRUE(field->IsEditing());
         Type("k");
         Compose("ち");
+        if (c.how < 2) {
+            PressKey(c.how == 0 ? Key::Return : Key::Back);  // the IME's key while composing
+            EXPECT_TRUE(field->IsEditing());
+            Compose("");
+        }
         if (c.how == 0) PressKey(Key::Return);
         if (c.how == 1) PressKey(Key::Back);
         if (c.how == 2) {
