@@ -1,0 +1,54 @@
+#pragma once
+
+// Scenes for the text and presentation tests: a real SceneTree driven frame by frame with a fixed
+// step, the built sheets as resources, and the sprite catalogues loaded afresh for every test.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Node.h"
+#include "engine/core/SceneTree.h"
+#include "engine/render/Image.h"
+#include "engine/render/Resources.h"
+#include "text/OtherSpriteMaster.h"
+#include "text/UnitSpriteMaster.h"
+
+// The pointer, which must be set: a null stops the run at once (and tells the compiler so).
+template <class T>
+T* NN(T* p) {
+    if (p == nullptr) {
+        std::fputs("unexpected null pointer in a test scene\n", stderr);
+        std::abort();
+    }
+    return p;
+}
+
+class TextFixture : public ::testing::Test {
+protected:
+    void SetUp() override { UseResources(CM_RESOURCE_DIR); }
+    void TearDown() override { UseResources(CM_RESOURCE_DIR); }
+
+    // Points the engine and the catalogues at a resource folder, with nothing cached.
+    static void UseResources(const char* root) {
+        OtherSpriteMaster::ResetForTesting();
+        UnitSpriteMaster::ResetForTesting();
+        engine::Resources::Clear();
+        engine::Resources::SetRoot(root);
+    }
+
+    void Frame(float dt) {
+        tree.Update(dt);
+        tree.FlushDestroyed();
+    }
+
+    // Live (not destroyed) children of a node.
+    static size_t LiveChildren(const engine::Node* n) {
+        size_t count = 0;
+        for (size_t i = 0; i < n->GetChildCount(); ++i) count += n->GetChild(i)->IsDestroying() ? 0 : 1;
+        return count;
+    }
+
+    engine::SceneTree tree;
+};
