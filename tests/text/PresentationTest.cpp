@@ -261,12 +261,10 @@ protected:
     void SetUp() override {
         TextFixture::SetUp();
         engine::SetPersistentDataPath(mDir.Path());
-        Global::SetSystemLanguageSource([] { return true; });
         Global::ResetInstance();
     }
     void TearDown() override {
         Global::ResetInstance();
-        Global::SetSystemLanguageSource({});
         engine::SetPersistentDataPath("");
         engine::Time::SetFixedStep(false);
         engine::Time::SetFrame(0, 0, 0);
