@@ -713,13 +713,13 @@ void DrawMonsters(SheetBook& book) {
   const Canvas copterBody = Rows({
       ".....o.....",
       "...hhhhh...",
-      "..hiihhhh..",
-      ".hillhhhhh.",
-      ".hlr1hhhhg.",
-      ".hllhhhhgg.",
-      "..hhhhhgg..",
-      "...gg.gg...",
-      "...5...5...",
+      "..hjjhhhh..",
+      ".hjllhhhhhh",
+      ".hjr1hhhhgh",
+      ".hhjjhhhg..",
+      "..hhhhhg...",
+      "..m....m...",
+      ".mmmmmmmm..",
   });
   const Canvas rotorWide = Rows({"mmmmmlmmmmm"});
   const Canvas rotorNarrow = Rows({"...mmlmm..."});
@@ -728,9 +728,10 @@ void DrawMonsters(SheetBook& book) {
   auto copter = [&](const Canvas& rotor, bool damaged) {
     Canvas body = copterBody;
     if (damaged) {
-      body.Set(7, 2, db::kOutline);
-      body.Set(8, 3, db::kOutline);
-      body.Set(7, 4, db::kOutline);
+      body.Set(6, 2, db::kOutline);
+      body.Set(7, 3, db::kOutline);
+      body.Set(6, 4, db::kOutline);
+      body.Set(10, 3, Palette::kClear);  // the tail is knocked off
     }
     Canvas c(kCell, kCell);
     const int top = kGround + 1 - body.Height();
