@@ -142,6 +142,8 @@ bool App::Init(const std::string& defaultScene, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // Compositions longer than 31 bytes (about ten kana) come whole in SDL_TEXTEDITING_EXT.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
@@ -257,6 +259,10 @@ void App::PollEvents() {
             break;
         case SDL_TEXTEDITING:
             Input::InjectEditing(e.edit.text, e.edit.start, e.edit.length);
+            break;
+        case SDL_TEXTEDITING_EXT:
+            Input::InjectEditing(e.editExt.text != nullptr ? e.editExt.text : "", e.editExt.start, e.editExt.length);
+            SDL_free(e.editExt.text);
             break;
         default:
             break;
