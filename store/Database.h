@@ -1,0 +1,60 @@
+#pragma once
+// The two SQL backends behind one small interface. SQL text is built only from schema
+// identifiers and fixed words; every value travels as a bound parameter.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Schema.h"
+#include "Value.h"
+
+namespace cmstore {
+
+class DbError : public std::runtime_error {
+ public:
+  enum class Kind { Unavailable, UniqueViolation, Other };
+  DbError(Kind kind, const std::string& what) : std::runtime_error(what), mKind(kind) {}
+  Kind GetKind() const { return mKind; }
+
+ private:
+  Kind mKind;
+};
+
+using Row = std::vector<Value>;
+
+class DbConnection {
+ public:
+  virtual ~DbConnection() = default;
+  // A write transaction takes the write lock up front so that concurrent writers queue
+  // instead of failing on a lock upgrade.
+  virtual void Begin(bool write) = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  // resultTypes says how to read each result column.
+  virtual std::vector<Row> Query(const std::string& sql, const std::vector<Value>& params,
+                                 const std::vector<ColumnType>& resultTypes) = 0;
+  // Returns the number of rows changed.
+  virtual long long Execute(const std::string& sql, const std::vector<Value>& params) = 0;
+  virtual bool Healthy() = 0;
+};
+
+class Database {
+ public:
+  virtual ~Database() = default;
+
+  // "sqlite" or "postgresql"
+  virtual const char* Backend() const = 0;
+  // Placeholder for the n-th parameter (1-based).
+  virtual std::string Param(int n) const = 0;
+  virtual std::string SqlType(ColumnType type) const = 0;
+  // Row lock for a read inside a write transaction ("" where the whole database is locked).
+  virtual const char* ForUpdate() const = 0;
+  virtual std::unique_ptr<DbConnection> Connect() = 0;
+
+  // Opens the backend named by a setting: a postgresql:// or postgres:// URL, or a file path.
+  static std::unique_ptr<Database> Open(const std::string& target);
+};
+
+}  // namespace cmstore

@@ -1,0 +1,63 @@
+#pragma once
+// The store's operations on validated requests. Builds SQL from schema identifiers only and
+// runs every write, together with the nonce that authorised it, in one transaction.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ConnectionPool.h"
+#include "RequestParser.h"
+#include "Schema.h"
+
+namespace cmstore {
+
+class ObjectStore {
+ public:
+  ObjectStore(Database& db, const Schema& schema);
+
+  // Creates the tables and indexes the schema needs (safe to run by several processes at once).
+  void Migrate();
+
+  struct Written {
+    std::string objectId;
+    std::int64_t createDate = 0;
+    std::int64_t updateDate = 0;
+  };
+
+  // nonceKey is recorded in the same transaction; a second use throws ApiError 401 replayed_nonce.
+  void RegisterInstallation(const std::string& installationId, const std::string& nonceKey);
+  bool InstallationExists(const std::string& installationId);
+
+  Written Create(const ClassDef& cls, const std::string& owner, const WriteRequest& req, const std::string& nonceKey);
+  // owner empty: the master key, which may change any object. Throws 404 not_found, 403 not_owner.
+  Written Update(const ClassDef& cls, const std::string& objectId, const std::string& owner, const WriteRequest& req,
+                 const std::string& nonceKey);
+  void Delete(const ClassDef& cls, const std::string& objectId, const std::string& nonceKey);
+
+  std::optional<nlohmann::json> Find(const ClassDef& cls, const std::string& objectId);
+  nlohmann::json Query(const ClassDef& cls, const QueryRequest& q);
+  std::int64_t Count(const ClassDef& cls, const QueryRequest& q);
+
+  // Drops recorded nonces older than the given time (microseconds).
+  void PurgeNonces(std::int64_t olderThanMicros);
+
+  bool Healthy();
+  const char* Backend() const { return mDb.Backend(); }
+
+ private:
+  std::string Table(const ClassDef& cls) const;
+  std::string SelectList(const ClassDef& cls) const;
+  std::string WhereClause(const QueryRequest& q, std::vector<Value>& params) const;
+  nlohmann::json RowToJson(const ClassDef& cls, const Row& row) const;
+  std::vector<ColumnType> RowTypes(const ClassDef& cls) const;
+  void InsertNonce(DbConnection& conn, const std::string& nonceKey, std::int64_t now);
+
+  Database& mDb;
+  const Schema& mSchema;
+  ConnectionPool mPool;
+};
+
+}  // namespace cmstore
