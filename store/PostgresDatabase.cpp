@@ -33,6 +33,8 @@ class PostgresConnection : public DbConnection {
       mConn = nullptr;
       throw DbError(DbError::Kind::Unavailable, "postgresql connect: " + Trim(msg));
     }
+    // Notices ("relation already exists, skipping") are not errors; keep them out of the log.
+    PQsetNoticeProcessor(mConn, [](void*, const char*) {}, nullptr);
   }
 
   ~PostgresConnection() override { PQfinish(mConn); }

@@ -133,7 +133,8 @@ Server::Auth Server::Authenticate(const httplib::Request& req, bool registration
   SignedParts parts;
   parts.method = req.method;
   parts.host = req.get_header_value("Host");
-  parts.path = req.path;
+  // The path as it came over the wire, before percent-decoding, as the client signed it.
+  parts.path = req.target.substr(0, req.target.find('?'));
   parts.canonicalQuery = Signer::CanonicalQuery(req.params);
   parts.bodySha256 = Signer::Sha256Hex(req.body);
   parts.timestamp = timestamp;
@@ -172,9 +173,12 @@ void Server::Routes() {
   const int threads = mSettings.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   http.set_payload_max_length(mLimits.maxBodyBytes);
+  http.set_tcp_nodelay(true);
   http.set_read_timeout(10);
   http.set_write_timeout(10);
-  http.set_keep_alive_timeout(5);
+  // An idle keep-alive connection holds a worker; a short timeout also bounds how long a
+  // graceful stop waits for idle clients (busy ones finish their request and are closed).
+  http.set_keep_alive_timeout(1);
 
   http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     tlStart = std::chrono::steady_clock::now();
@@ -265,8 +269,8 @@ void Server::Routes() {
 
   http.Put(R"(/v1/classes/([^/]+)/objects/([^/]+))", guarded([this](const httplib::Request& req, httplib::Response& res) {
     const ClassDef& cls = ClassFor(req.matches[1]);
-    Auth auth = Authenticate(req, false);
     std::string id = ObjectIdFrom(req);
+    Auth auth = Authenticate(req, false);
     CheckNoQuery(req);
     WriteRequest w = RequestParser(cls, mLimits).ParseWrite(req.body);
     if (auth.role != Role::Master) {
@@ -283,8 +287,8 @@ void Server::Routes() {
 
   http.Get(R"(/v1/classes/([^/]+)/objects/([^/]+))", guarded([this](const httplib::Request& req, httplib::Response& res) {
     const ClassDef& cls = ClassFor(req.matches[1]);
-    Auth auth = Authenticate(req, false);
     std::string id = ObjectIdFrom(req);
+    Auth auth = Authenticate(req, false);
     CheckNoQuery(req);
     if (!req.body.empty()) throw ApiError(400, "invalid_request", "this request takes no body");
     ClaimNonce(auth);
@@ -296,8 +300,8 @@ void Server::Routes() {
   http.Delete(R"(/v1/classes/([^/]+)/objects/([^/]+))",
               guarded([this](const httplib::Request& req, httplib::Response& res) {
                 const ClassDef& cls = ClassFor(req.matches[1]);
-                Auth auth = Authenticate(req, false);
                 std::string id = ObjectIdFrom(req);
+                Auth auth = Authenticate(req, false);
                 CheckNoQuery(req);
                 if (auth.role != Role::Master) throw ApiError(403, "master_required", "deleting needs the master key");
                 ClaimNonce(auth);

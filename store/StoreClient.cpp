@@ -10,6 +10,7 @@ namespace cmstore {
 StoreClient::StoreClient(const std::string& host, int port, Credentials credentials)
     : mHost(host), mPort(port), mCreds(std::move(credentials)), mHttp(std::make_unique<httplib::Client>(host, port)) {
   mHttp->set_keep_alive(true);
+  mHttp->set_tcp_nodelay(true);
   mHttp->set_connection_timeout(5);
   mHttp->set_read_timeout(30);
   mHttp->set_write_timeout(30);
