@@ -92,6 +92,13 @@ TempDir::~TempDir() {
 }
 
 std::string StoreBinary() {
+  // The store is built into the same bin folder as the test and bench programs.
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path beside = self.parent_path() / "cindermount-store";
+    if (fs::exists(beside)) return beside.string();
+  }
   const char* dir = std::getenv("CM_BINARY_DIR");
   return std::string(dir ? dir : ".") + "/bin/cindermount-store";
 }
