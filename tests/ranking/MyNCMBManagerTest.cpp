@@ -221,7 +221,9 @@ TEST_P(MyNCMBManagerTest, DownloadHonoursBansPenaltiesAndEmptiesMissingRows) {
     for (int i = 0; i < top.mMaxRecordNum; ++i) {
         top.GetRecordData(i, row);
         uuids.push_back(row.mUuid1);
-        if (row.mUuid1 != 0) EXPECT_EQ(row.mRank, i + 1);
+        if (row.mUuid1 != 0) {
+            EXPECT_EQ(row.mRank, i + 1);
+        }
     }
     EXPECT_EQ(uuids, (std::vector<int>{1000000001, 1000000004, 1000000005, 0, 0, 0, 0, 0, 0, 0}));
 
@@ -297,6 +299,6 @@ TEST_P(MyNCMBManagerTest, UnreachableStoreChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MyNCMBManagerTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& param) { return param.param; });
 
 } // namespace
