@@ -9,4 +9,11 @@ public:
 
     // Sent with every ranking entry so the store can tell builds apart.
     static constexpr int VERSION_CODE = 10;
+
+    // Width of one step; floors are two blocks apart.
+    static constexpr float BLOCK_SIZE = 12.0f;
+    // Draws a step's monster may take before the floor settles for a plant.
+    static constexpr int LOTTERY_MONSTER_RETRY_NUM = 3;
+    // Chance that the monster hated by the held weapon is swapped for a plant.
+    static constexpr float HATE_MONSTER_CHANGE_RATIO = 0.2f;
 };
