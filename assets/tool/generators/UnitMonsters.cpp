@@ -49,13 +49,6 @@ void Dots(Canvas& c, std::initializer_list<Dot> dots) {
 
 Canvas Rows(std::initializer_list<std::string_view> rows) { return PixelArt::FromRows(rows); }
 
-// Dazed eyes for the damage pictures: every eye pixel becomes a white cross on the body.
-Canvas Hurt(Canvas art, std::uint8_t eye, std::uint8_t flash) {
-  art.Replace(eye, db::kWhite);
-  (void)flash;
-  return art;
-}
-
 void DrawMonsters(SheetBook& book) {
   Sheet& sheet = book.Ensure("Sprites/Unit/monster13x13", kCell, kCell, 16);
   auto put = [&](int index, const char* label, const Canvas& c) { sheet.Define(index, label) = c; };
@@ -754,7 +747,6 @@ void DrawMonsters(SheetBook& book) {
     c.Blit(Rows({"mm.l...mm"}), 2, kGround - body.Height());
     put(118, "copter broken", Outlined(c));
   }
-  (void)Hurt;
 }
 
 const assettool::GeneratorRegistrar kMonsters("unit-monsters", DrawMonsters);
