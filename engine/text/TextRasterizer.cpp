@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kPrimaryDesign = 8;    // misaki's embedded strike
 constexpr int kFallbackDesign = 16;  // unifont's pixel grid
+// Names from the online ranking can be any characters: the caches start over past this size
+// rather than growing with every glyph ever seen.
+constexpr size_t kMaxCachedGlyphs = 4096;
 
 struct Glyph {
     int width = 0;   // pen advance in design pixels
@@ -61,6 +64,7 @@ struct FontFace {
         auto it = provided.find(cp);
         if (it != provided.end()) return it->second;
         const bool has = TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)) != 0;
+        if (provided.size() >= kMaxCachedGlyphs) provided.clear();
         provided.emplace(cp, has);
         return has;
     }
@@ -87,6 +91,8 @@ struct FontFace {
                 SDL_FreeSurface(s);
             }
         }
+        // Callers use the returned glyph before asking for the next one, so clearing is safe here.
+        if (glyphs.size() >= kMaxCachedGlyphs) glyphs.clear();
         return glyphs.emplace(cp, std::move(g)).first->second;
     }
 };

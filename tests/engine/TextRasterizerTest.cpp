@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/text/TextRasterizer.h"
+#include "engine/text/Utf8.h"
 
 using engine::HAlign;
 using engine::TextBitmap;
@@ -233,4 +234,16 @@ TEST(TextRasterizerFonts, MissingFontFileRendersNothingAndLogs) {
     EXPECT_TRUE(b.Empty());
     EXPECT_NE(engine::Log::Recent(10).find("/nonexistent/font.ttf"), std::string::npos);
     engine::Log::SetConsole(true);
+}
+
+TEST_F(TextRasterizerTest, GlyphCacheStartsOverWithoutChangingThePicture) {
+    const TextBitmap before = Render("ランキング≤");
+    // More distinct characters than the cache keeps, in lines short enough to wrap.
+    std::u32string many;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 6000; ++c) many.push_back(c);
+    const TextBitmap big = Render(engine::Utf8::Encode(many), 8, HAlign::Left, 512);
+    EXPECT_GT(big.lines.size(), 90u);
+    const TextBitmap after = Render("ランキング≤");
+    EXPECT_EQ(after.alpha, before.alpha);
+    EXPECT_EQ(after.width, before.width);
 }
