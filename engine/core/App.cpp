@@ -20,6 +20,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <utility>
 
@@ -73,6 +74,7 @@ App::App(AppOptions options)
 }
 
 App::~App() {
+    Log::SetFile("");
     // Components (and the textures they own) go before the renderer they were made on.
     mTree.reset();
     Input::SetRoutingList(nullptr);
@@ -154,6 +156,7 @@ bool App::Init(const std::string& defaultScene, std::string& error) {
 
     if (mOptions.resources) Resources::SetRoot(*mOptions.resources);
     if (mOptions.dataDir) SetPersistentDataPath(*mOptions.dataDir);
+    OpenLogFile();
     Platform::SetHeadless(mOptions.headless);
 
     Renderer::Config rc;
@@ -187,6 +190,18 @@ bool App::Init(const std::string& defaultScene, std::string& error) {
     }
     Scenes::LoadNow(*mTree, scene);
     return true;
+}
+
+void App::OpenLogFile() {
+    // The debug log also goes to a file next to the saves; the previous run's big log is kept once.
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(GetPersistentDataPath()) / "debug.log";
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (fs::exists(path, ec) && fs::file_size(path, ec) > kMaxLogBytes) {
+        fs::rename(path, fs::path(path).concat(".old"), ec);
+    }
+    Log::SetFile(path.string());
 }
 
 void App::PollEvents() {

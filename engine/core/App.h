@@ -28,6 +28,7 @@ struct ScriptCommand;
 //   3. destroyed nodes are deleted
 //   4. the draw list is built and rasterised; screenshots; present
 //   5. a requested scene load happens (end of frame)
+// The debug log goes to stderr and to debug.log in the persistent data directory.
 // Before the app stops (window closed, --frames reached, script quit) every component gets
 // OnApplicationPause(true), as a phone app goes to the background before it is closed.
 class App {
@@ -75,6 +76,8 @@ public:
     int ScriptErrors() const { return mScriptErrors; }
 
 private:
+    static constexpr std::uintmax_t kMaxLogBytes = 512 * 1024;
+    void OpenLogFile();
     void PollEvents();
     void RunScript();
     void Execute(const ScriptCommand& cmd);

@@ -35,10 +35,12 @@ std::string Slurp(const fs::path& p) {
 }
 
 // Runs cindermount with args; stderr (the debug log) is captured.
-RunResult Cindermount(const std::string& args, const fs::path& dir) {
+RunResult Cindermount(const std::string& args, const fs::path& dir, const std::string& launcher = "",
+                      bool headless = true) {
     const fs::path logFile = dir / "log.txt";
     const fs::path outFile = dir / "out.txt";
-    const std::string cmd = "'" + Env("CM_BINARY_DIR") + "/bin/cindermount' --headless " + args + " 2>'" +
+    const std::string cmd = launcher + " '" + Env("CM_BINARY_DIR") + "/bin/cindermount' " +
+                            (headless ? "--headless " : "") + args + " 2>'" +
                             logFile.string() + "' >'" + outFile.string() + "'";
     RunResult r;
     const int status = std::system(cmd.c_str());
@@ -91,6 +93,7 @@ TEST_F(E2E, DemoScriptMatchesTheReferenceScreenshot) {
     EXPECT_LT(slider, back);
     EXPECT_LT(back, shotLine);
     EXPECT_NE(r.log.find("App: pause", shotLine), std::string::npos) << "no pause before the end";
+    EXPECT_NE(Slurp(dir / "data" / "debug.log").find("Screenshot: "), std::string::npos) << "no log file";
     // One state line per change: the click, the slider, the name typed into the field.
     EXPECT_EQ(r.out,
               "{\"scene\":\"DemoScene\",\"clicks\":1,\"slider\":0.650,\"scroll\":1.000,\"name\":\"\"}\n"
@@ -106,6 +109,25 @@ TEST_F(E2E, DemoScriptMatchesTheReferenceScreenshot) {
     ASSERT_EQ(want.width, got.width);
     ASSERT_EQ(want.height, got.height);
     // The software renderer is exact; allow nothing to drift silently.
+    EXPECT_EQ(DifferingPixels(got, want), 0u) << "screenshot kept in " << shot;
+}
+
+TEST_F(E2E, AWindowedRunGivesTheSameFrames) {
+    // A real window on a virtual X display, driven by the same script on the fixed clock. The
+    // desktop libraries (D-Bus, X11) keep allocations to the end, so a sanitizer build does not
+    // count leaks here; the headless runs do.
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path shot = dir / "window.png";
+    const RunResult r = Cindermount(DemoArgs(shot, dir / "data"), dir,
+                                    "env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x900x24'",
+                                    false);
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.log.find("Renderer: software 432x768"), r.log.find("Renderer: "));
+    engine::PngImage got;
+    engine::PngImage want;
+    ASSERT_TRUE(engine::ReadPng(shot.string(), got));
+    ASSERT_TRUE(engine::ReadPng(Env("CM_SOURCE_DIR") + "/tests/e2e/reference/demo.png", want));
+    ASSERT_EQ(got.rgba.size(), want.rgba.size());
     EXPECT_EQ(DifferingPixels(got, want), 0u) << "screenshot kept in " << shot;
 }
 
