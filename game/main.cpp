@@ -3,6 +3,7 @@
 #include "engine/core/AppOptions.h"
 #include "engine/core/Scenes.h"
 #include "layout/DemoScene.h"
+#include "ranking/RankingClientPump.h"
 
 #include <cstdio>
 #include <string>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cindermount: %s\n", error.c_str());
         return 1;
     }
+    RankingClientPump::Install();
 #ifdef __EMSCRIPTEN__
     emscripten_set_main_loop_arg([](void* a) { static_cast<engine::App*>(a)->Frame(); }, &app, 0, 1);
     return 0;
