@@ -21,20 +21,54 @@ std::unique_ptr<engine::SceneTree> gOwnTree;
 
 } // namespace
 
+// Rides on the manager's node and tells the manager when the node dies with its tree (an app
+// torn down in a test), so the manager never touches a dead node; it makes a new one on next need.
+class AudioManager::NodeWatch final : public engine::Component {
+public:
+    explicit NodeWatch(engine::SceneTree* tree) : mTree(tree) {}
+    NodeWatch(const NodeWatch&) = delete;
+    ~NodeWatch() override {
+        if (mReleased || !mInstance || mInstance->mAudioManager != GetNode()) return;
+        if (gTree == mTree) gTree = nullptr;
+        mInstance->ForgetNode();
+    }
+    bool mReleased = false;
+
+private:
+    engine::SceneTree* mTree;
+};
+
 AudioManager& AudioManager::Instance() {
     if (!mInstance) mInstance.reset(new AudioManager());
     return *mInstance;
 }
 
 void AudioManager::ResetInstance() {
-    if (mInstance && mInstance->mAudioManager != nullptr) mInstance->mAudioManager->Destroy();
+    if (mInstance && mInstance->mAudioManager != nullptr) {
+        if (mInstance->mWatch != nullptr) mInstance->mWatch->mReleased = true;
+        mInstance->mAudioManager->Destroy();
+    }
     mInstance.reset();
     gOwnTree.reset();
 }
 
 void AudioManager::SetSceneTree(engine::SceneTree* tree) { gTree = tree; }
 
-AudioManager::AudioManager() {
+AudioManager::AudioManager() { EnsureNode(); }
+
+void AudioManager::ForgetNode() {
+    mAudioManager = nullptr;
+    mWatch = nullptr;
+    mSeDictionary.clear();
+    mBgmDictionary.clear();
+    mJingleDictionary.clear();
+    // The sources went with the node, so nothing plays any more.
+    mCurrentBGM = SoundId::NUM;
+    mSwitchBgm = SoundId::NUM;
+}
+
+void AudioManager::EnsureNode() {
+    if (mAudioManager != nullptr) return;
     engine::SceneTree* tree = gTree;
     if (tree == nullptr && engine::App::Get() != nullptr) tree = &engine::App::Get()->Tree();
     if (tree == nullptr) {
@@ -47,6 +81,7 @@ AudioManager::AudioManager() {
         mAudioManager = tree->CreateNode(kNodeName);
         if (mAudioManager != nullptr) mAudioManager->DontDestroyOnLoad();
     }
+    if (mAudioManager != nullptr) mWatch = mAudioManager->AddComponent<NodeWatch>(tree);
 }
 
 // The node and its sources belong to the scene tree, which may already be gone at process exit.
@@ -60,6 +95,7 @@ engine::AudioSource* AudioManager::Find(const std::map<SoundId::ID, engine::Audi
 engine::AudioSource* AudioManager::Add(std::map<SoundId::ID, engine::AudioSource*>& dictionary, SoundId::ID id,
                                        float volume) {
     if (engine::AudioSource* existing = Find(dictionary, id)) return existing;
+    EnsureNode();
     if (mAudioManager == nullptr) return nullptr;
     engine::AudioSource* source = mAudioManager->AddComponent<engine::AudioSource>();
     if (source == nullptr) return nullptr;

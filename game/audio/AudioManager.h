@@ -71,9 +71,14 @@ public:
     double mLastPlaySeTime = 0.0; // engine::Time::Monotonic seconds
 
 private:
+    class NodeWatch;
+
     AudioManager();
+    void EnsureNode();
+    void ForgetNode();
     engine::AudioSource* Add(std::map<SoundId::ID, engine::AudioSource*>& dictionary, SoundId::ID id, float volume);
     static engine::AudioSource* Find(const std::map<SoundId::ID, engine::AudioSource*>& dictionary, SoundId::ID id);
 
     static std::unique_ptr<AudioManager> mInstance;
+    NodeWatch* mWatch = nullptr;
 };

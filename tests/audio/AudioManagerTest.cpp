@@ -40,6 +40,11 @@ protected:
         engine::Time::SetFrame(0.0f, 0.0, 0);
     }
 
+    static size_t Sources(const engine::Node* node) {
+        std::vector<engine::AudioSource*> all;
+        node->GetComponentsInChildren(all, true);
+        return all.size();
+    }
     static void At(double seconds) { engine::Time::SetFrame(0.0f, seconds, 0); }
     static std::string Path(SoundId::ID id) { return SoundId::GetResourcePath(id); }
     int OneShots(SoundId::ID id) const { return mDevice->Count(Op::OneShot, Path(id)); }
@@ -146,7 +151,7 @@ TEST_F(AudioManagerTest, EachSoundLoadsOnceIntoOneSourcePerKindOnTheManagersNode
     am.AddJingle(SoundId::SE_SLASH);
     EXPECT_EQ(am.mJingleDictionary.size(), 1u);
     EXPECT_NE(am.mJingleDictionary.at(SoundId::SE_SLASH), am.mSeDictionary.at(SoundId::SE_SLASH));
-    EXPECT_EQ(am.mAudioManager->GetComponentCount(), 2u);
+    EXPECT_EQ(Sources(am.mAudioManager), 2u);
 }
 
 TEST_F(AudioManagerTest, MissingClipsAndOutOfRangeIdsGiveSilentSources) {
@@ -304,7 +309,7 @@ TEST_F(AudioManagerTest, TheNodeAndItsMusicSurviveASceneLoad) {
     ASSERT_TRUE(engine::Scenes::LoadNow(*mTree, "AudioTestScene"));
     mTree->FlushDestroyed();
     EXPECT_EQ(mTree->Find("AudioManager"), node);
-    EXPECT_EQ(node->GetComponentCount(), 1u);
+    EXPECT_EQ(Sources(node), 1u);
     EXPECT_TRUE(IsPlaying(SoundId::BGM_TITLE));
     engine::Scenes::ResetForTesting();
 }
@@ -313,4 +318,22 @@ TEST_F(AudioManagerTest, ReusesAnExistingNodeOfItsName) {
     engine::Node* existing = mTree->CreateNode("AudioManager");
     EXPECT_EQ(AudioManager::Instance().mAudioManager, existing);
     EXPECT_EQ(&AudioManager::Instance(), &AudioManager::Instance());
+}
+
+TEST_F(AudioManagerTest, OutlivesItsTreeAndRebuildsItsNodeOnNextNeed) {
+    AudioManager& am = AudioManager::Instance();
+    am.SetBgmVolume(0.3f);
+    am.PlayBgm(SoundId::BGM_TITLE, true);
+    mTree.reset(); // the app and its tree are gone; the singleton is not
+    EXPECT_EQ(am.mAudioManager, nullptr);
+    EXPECT_TRUE(am.mBgmDictionary.empty());
+    EXPECT_EQ(am.GetBgm(), SoundId::NUM);
+
+    mTree = std::make_unique<engine::SceneTree>();
+    AudioManager::SetSceneTree(mTree.get());
+    am.PlayBgm(SoundId::BGM_TITLE, true);
+    ASSERT_NE(am.mAudioManager, nullptr);
+    EXPECT_EQ(mTree->Find("AudioManager"), am.mAudioManager);
+    EXPECT_TRUE(IsPlaying(SoundId::BGM_TITLE));
+    EXPECT_FLOAT_EQ(mDevice->VolumeOf(Path(SoundId::BGM_TITLE)), 0.3f) << "settings survive";
 }
