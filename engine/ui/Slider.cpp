@@ -97,10 +97,16 @@ bool Slider::OnPointerDrag(const PointerEvent& e) {
     if (!mPressed) return false;
     SetFromLocalX(LocalX(e) - mGrabOffset);
     if (!mDirectionKnown) {
+        // Split the movement along and across the slider's own axis (it may be turned).
         const Vec2 d = e.position - e.pressPosition;
-        // Mostly vertical: offer it to a scroll view (if one takes it, the press is undone).
-        if (std::fabs(d.y) > kDragSlop && std::fabs(d.y) > std::fabs(d.x)) return false;
-        if (std::fabs(d.x) > kDragSlop) mDirectionKnown = true;
+        const Affine& m = GetNode()->GetWorldMatrix();
+        const float axisLen = std::hypot(m.a, m.b);
+        const Vec2 axis = axisLen > 0.0f ? Vec2{m.a / axisLen, m.b / axisLen} : Vec2{1.0f, 0.0f};
+        const float along = std::fabs(d.x * axis.x + d.y * axis.y);
+        const float across = std::fabs(d.x * axis.y - d.y * axis.x);
+        // Mostly across: offer it to a scroll view (if one takes it, the press is undone).
+        if (across > kDragSlop && across > along) return false;
+        if (along > kDragSlop) mDirectionKnown = true;
     }
     return true;
 }

@@ -23,7 +23,7 @@ class ReferenceMap;
 //
 // Input: pressing on the track jumps the handle to the pointer; pressing on the handle grabs it
 // where it was touched. Dragging moves it; the value follows the pointer's x, clamped to 0..1.
-// A drag that starts clearly vertically (beyond kDragSlop canvas units) is handed to a scroll view
+// A drag that starts clearly across the slider (beyond kDragSlop canvas units) is handed to a scroll view
 // above, and the value taken at the press is put back.
 //
 // Handlers: the value-changed handlers run whenever the value changes through the user (press,

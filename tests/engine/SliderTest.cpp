@@ -150,3 +150,25 @@ TEST_F(SliderTest, VerticalDragInsideAScrollViewScrollsAndUndoesThePress) {
     EXPECT_EQ(calls, (std::vector<float>{0.25f, 0.5f}));
     EXPECT_GT(view->GetOffset(), 20.0f);
 }
+
+TEST_F(SliderTest, ATurnedSliderInAScrollViewKeepsDragsAlongItsOwnAxis) {
+    Node* viewNode = Box("View", 100, 100);
+    auto* view = viewNode->AddComponent<engine::ScrollView>();
+    view->SetSize(100, 100);
+    Node* content = tree.CreateNode("Content", viewNode);
+    view->SetContent(content);
+    view->SetContentHeight(300);
+    Slider* s = MakeSlider(content);
+    s->GetNode()->SetLocalPosition(0, -50);  // canvas origin
+    s->GetNode()->SetLocalRotation(90);      // runs bottom to top
+    s->SetValueWithoutNotify(0.5f);
+    Frame();
+
+    Drag({0, 0}, {0, 16});  // along the turned slider: up is toward 1
+    EXPECT_FLOAT_EQ(s->GetValue(), 0.75f);
+    EXPECT_FLOAT_EQ(view->GetOffset(), 0.0f);
+
+    Drag({0, 16}, {30, 16});  // across it: sideways, which the vertical view does not move either
+    EXPECT_FLOAT_EQ(view->GetOffset(), 0.0f);
+    EXPECT_FLOAT_EQ(s->GetValue(), 0.75f);  // handed on, so the press is undone
+}
