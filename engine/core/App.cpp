@@ -19,6 +19,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -130,6 +131,7 @@ bool App::IsPaused() { return sInstance != nullptr && sInstance->mPaused; }
 void App::SetPaused(bool paused) {
     mPaused = paused;
     Log::Write(paused ? "App: pause" : "App: resume");
+    if (!paused && mClock) mClock->Resync();
     mTree->NotifyPause(paused);
 }
 
@@ -189,6 +191,7 @@ bool App::Init(const std::string& defaultScene, std::string& error) {
         return false;
     }
     Scenes::LoadNow(*mTree, scene);
+    mStartTime = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -287,8 +290,10 @@ void App::PollEvents() {
 
 void App::RunScript() {
     if (!mScript) return;
-    const double elapsed =
-        mOptions.fixedStep ? static_cast<double>(mFrame) * static_cast<double>(*mOptions.fixedStep) : mClock->Now();
+    // Script time runs on while the game is paused: frames on a fixed step, else the wall clock.
+    const double elapsed = mOptions.fixedStep
+                               ? static_cast<double>(mFrame) * static_cast<double>(*mOptions.fixedStep)
+                               : std::chrono::duration<double>(std::chrono::steady_clock::now() - mStartTime).count();
     for (const ScriptCommand& cmd : mScript->TakeDue(mFrame, elapsed)) Execute(cmd);
 }
 
@@ -379,6 +384,15 @@ bool App::Frame() {
     deferred.swap(mNextFrame);
     for (auto& f : deferred) f();
     RunScript();
+
+    // In the background a phone app gets no frames: events and the script still run, the game
+    // does not (no clock, no updates, no drawing) until it comes back.
+    if (mPaused && !mQuit && !(mOptions.frames && mFrame + 1 >= *mOptions.frames)) {
+        ++mFrame;
+        mScreenshots.clear();
+        if (!mOptions.headless) SDL_Delay(static_cast<Uint32>(1000 / (mTargetFps > 0 ? mTargetFps : 60)));
+        return true;
+    }
 
     const float dt = mClock->Tick();
     Time::SetFrame(dt, mClock->Now(), mFrame);

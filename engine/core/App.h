@@ -2,6 +2,7 @@
 
 #include "engine/core/AppOptions.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@ struct ScriptCommand;
 //   3. destroyed nodes are deleted
 //   4. the draw list is built and rasterised; screenshots; present
 //   5. a requested scene load happens (end of frame)
+// While the app is in the background (paused) frames only take events and script commands.
 // The debug log goes to stderr and to debug.log in the persistent data directory.
 // Before the app stops (window closed, --frames reached, script quit) every component gets
 // OnApplicationPause(true), as a phone app goes to the background before it is closed.
@@ -100,6 +102,7 @@ private:
     bool mSdlStarted = false;
     bool mStopped = false;
     int mScriptErrors = 0;
+    std::chrono::steady_clock::time_point mStartTime{};
 };
 
 } // namespace engine

@@ -8,6 +8,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual float Tick() = 0;
+    // Forgets the time since the last tick (after the app was in the background).
+    virtual void Resync() {}
     double Now() const { return mNow; }
 
 protected:
