@@ -36,6 +36,7 @@ InputField::InputField(const InputField& other)
       IPointerHandler(other),
       ITextInputHandler(other),
       mText(other.mText),
+      mCaret(other.mCaret),
       mLimit(other.mLimit),
       mWidth(other.mWidth),
       mHeight(other.mHeight),
@@ -60,6 +61,7 @@ void InputField::SetText(std::string text) {
     text = Clean(text);
     if (mLimit > 0) text = Utf8::Truncate(text, static_cast<size_t>(mLimit));
     mText = std::move(text);
+    mCaret = Utf8::Length(mText);
     Refresh();
 }
 
@@ -67,6 +69,7 @@ void InputField::SetCharacterLimit(int limit) {
     mLimit = std::max(0, limit);
     if (mLimit > 0 && Utf8::Length(mText) > static_cast<size_t>(mLimit))
         mText = Utf8::Truncate(mText, static_cast<size_t>(mLimit));
+    mCaret = std::min(mCaret, Utf8::Length(mText));
     Refresh();
 }
 
@@ -111,6 +114,7 @@ void InputField::BeginEdit() {
     if (mEditing) return;
     mEditing = true;
     mComposition.clear();
+    mCaret = Utf8::Length(mText);
     Input::StartTextInput(this, CanvasRect(), this);
     Refresh();
 }
@@ -153,7 +157,9 @@ void InputField::OnTextInput(std::string_view utf8) {
         Refresh();
         return;
     }
-    mText += add;
+    const std::string before = BeforeCaret();
+    mText = before + add + mText.substr(before.size());
+    mCaret += Utf8::Length(add);
     Changed();
 }
 
@@ -167,21 +173,45 @@ void InputField::OnTextEditing(std::string_view composition, int /*start*/, int 
 
 void InputField::OnTextKey(Key key) {
     if (!mEditing) return;
+    const size_t length = Utf8::Length(mText);
+    // While composing, editing keys belong to the IME.
+    if (!mComposition.empty()) return;
     switch (key) {
     case Key::Backspace:
-        if (!mComposition.empty() || mText.empty()) return;
-        mText = Utf8::DropLast(mText);
+    case Key::Delete: {
+        const size_t at = key == Key::Backspace ? mCaret : mCaret + 1;
+        if (at == 0 || at > length) return;
+        const std::string head = Utf8::Truncate(mText, at - 1);
+        const std::string tail = mText.substr(Utf8::Truncate(mText, at).size());
+        mText = head + tail;
+        mCaret = at - 1;
         Changed();
+        break;
+    }
+    case Key::Left:
+    case Key::Right:
+    case Key::Home:
+    case Key::End:
+        if (key == Key::Left && mCaret > 0) --mCaret;
+        if (key == Key::Right && mCaret < length) ++mCaret;
+        if (key == Key::Home) mCaret = 0;
+        if (key == Key::End) mCaret = length;
+        mCaretOn = true;
+        mCaretTime = 0.0f;
         break;
     case Key::Return:
     case Key::Back:
-        // While composing these belong to the IME (commit, cancel), should they reach us at all.
-        if (!mComposition.empty()) return;
         EndEdit();
         break;
     default:
         break;
     }
+}
+
+std::string InputField::GetDisplayText() const {
+    if (mComposition.empty()) return mText;
+    const std::string before = BeforeCaret();
+    return before + mComposition + mText.substr(before.size());
 }
 
 void InputField::Changed() {
@@ -235,8 +265,9 @@ void InputField::DrawAfterChildren(DrawList& list) {
         const float px = sx > 0.0f ? 1.0f / sx : 1.0f;  // one canvas unit in the label's local units
         const float py = sy > 0.0f ? 1.0f / sy : 1.0f;
         const Rect tr = mTextLabel->GetTextRect();
-        const float committed = mTextLabel->MeasureWidth(mText);
-        const float all = mTextLabel->MeasureWidth(GetDisplayText());
+        const std::string before = BeforeCaret();
+        const float committed = mTextLabel->MeasureWidth(before);
+        const float all = mTextLabel->MeasureWidth(before + mComposition);
         const float lineH = mTextLabel->GetFontSize();
         const float top = tr.y + tr.h;
         DrawCommand cmd;

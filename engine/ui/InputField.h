@@ -10,6 +10,7 @@
 #include "engine/core/Rect.h"
 #include "engine/input/IPointerHandler.h"
 #include "engine/input/ITextInputHandler.h"
+#include "engine/text/Utf8.h"
 
 namespace engine {
 
@@ -23,16 +24,17 @@ class ReferenceMap;
 // inside the rectangle). The placeholder shows while there is neither text nor composition.
 //
 // Editing: a press on the field starts editing: the engine's text input is started for the field's
-// screen rectangle (so an IME can place its window), and a caret blinks after the text. While an
-// IME composes, its composition is shown inline after the text, underlined, and is not yet part of
-// the text. Committed text (SDL_TEXTINPUT) is appended: line breaks and other control characters
-// are dropped, and the character limit (in code points; 0 = none) cuts what does not fit.
-// Backspace removes the last character. Return, the back key, or a press outside the field ends
-// editing and runs the end-edit handlers with the text. While a composition is open, Backspace,
-// Return and the back key belong to the IME and are ignored here; a press outside still ends
-// editing (the composition is dropped). Hiding or destroying the field stops editing silently.
+// screen rectangle (so an IME can place its window), and a caret blinks at the end of the text;
+// Left, Right, Home and End move it. While an IME composes, its composition is shown inline at the
+// caret, underlined, and is not yet part of the text. Committed text (SDL_TEXTINPUT) is inserted at
+// the caret: line breaks and other control characters are dropped, and the character limit (in
+// code points; 0 = none) cuts what does not fit. Backspace removes the character before the caret,
+// Delete the one after it. Return, the back key, or a press outside the field ends
+// editing and runs the end-edit handlers with the text. While a composition is open, all these
+// keys belong to the IME and are ignored here; a press outside still ends editing (the composition
+// is dropped). Hiding or destroying the field stops editing silently.
 //
-// Handlers: value-changed on every change by typing or backspace, end-edit when editing ends.
+// Handlers: value-changed on every change by typing, Backspace or Delete; end-edit when editing ends.
 // SetText runs neither (and applies the limit).
 class InputField : public Component, public IPointerHandler, public ITextInputHandler {
 public:
@@ -46,8 +48,10 @@ public:
     const std::string& GetText() const { return mText; }
     void SetText(std::string text);
     const std::string& GetComposition() const { return mComposition; }
-    // What the text label shows: the text followed by the composition.
-    std::string GetDisplayText() const { return mText + mComposition; }
+    // What the text label shows: the text with the composition at the caret.
+    std::string GetDisplayText() const;
+    // Caret position in code points from the start of the text (0..length).
+    size_t GetCaret() const { return mCaret; }
 
     void SetCharacterLimit(int limit);  // code points; 0 or less = unlimited
     int GetCharacterLimit() const { return mLimit; }
@@ -90,10 +94,12 @@ private:
     Rect CanvasRect() const;
     void Refresh();
     void Changed();
+    std::string BeforeCaret() const { return Utf8::Truncate(mText, mCaret); }
     static std::string Clean(std::string_view utf8);
 
     std::string mText;
     std::string mComposition;
+    size_t mCaret = 0;
     int mLimit = 0;
     float mWidth = 64.0f;
     float mHeight = 12.0f;

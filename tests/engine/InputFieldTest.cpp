@@ -206,3 +206,46 @@ TEST_F(InputFieldTest, CaretBlinksAndSitsAfterTheText) {
     EXPECT_FLOAT_EQ(underline.local.x, text->GetTextRect().x + 12.0f);
     EXPECT_FLOAT_EQ(underline.local.w, 8.0f);
 }
+
+TEST_F(InputFieldTest, CaretKeysMoveWhereTypingAndDeletingHappen) {
+    Tap({0, 0});
+    Type("ナイト");
+    EXPECT_EQ(field->GetCaret(), 3u);
+    PressKey(Key::Left);
+    PressKey(Key::Left);
+    Type("ー");
+    EXPECT_EQ(field->GetText(), "ナーイト");
+    EXPECT_EQ(field->GetCaret(), 2u);
+
+    Compose("き");  // the composition shows at the caret, and keys are the IME's meanwhile
+    EXPECT_EQ(text->GetText(), "ナーきイト");
+    PressKey(Key::Home);
+    EXPECT_EQ(field->GetCaret(), 2u);
+    Compose("");
+
+    PressKey(Key::Delete);  // the character after the caret
+    EXPECT_EQ(field->GetText(), "ナート");
+    PressKey(Key::Backspace);  // the one before it
+    EXPECT_EQ(field->GetText(), "ナト");
+    EXPECT_EQ(field->GetCaret(), 1u);
+
+    PressKey(Key::Home);
+    PressKey(Key::Backspace);  // nothing before the start
+    PressKey(Key::Left);
+    EXPECT_EQ(field->GetCaret(), 0u);
+    PressKey(Key::End);
+    PressKey(Key::Delete);  // nothing after the end
+    PressKey(Key::Right);
+    EXPECT_EQ(field->GetCaret(), 2u);
+    EXPECT_EQ(field->GetText(), "ナト");
+
+    // The caret is drawn after the characters before it: "ナ" is 8 units wide.
+    PressKey(Key::Left);
+    Frame();
+    EXPECT_FLOAT_EQ(list.Commands().back().local.x, text->GetTextRect().x + 8.0f);
+
+    // Editing again starts at the end.
+    PressKey(Key::Return);
+    Tap({0, 0});
+    EXPECT_EQ(field->GetCaret(), 2u);
+}
