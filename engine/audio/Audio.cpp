@@ -15,15 +15,21 @@ struct State {
     bool rootSet = false;
 };
 
+// Never destroyed: sources living in static trees are torn down at exit after any ordinary
+// static, and must still find the device (or its absence) here.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State();
+    return *s;
 }
 
 } // namespace
 
 AudioDevice& Audio::Device() {
     State& s = S();
+    if (s.device && s.device->IsLost()) {
+        s.device.reset();
+        ++s.generation;
+    }
     if (!s.device) {
         std::unique_ptr<AudioDevice> mixer = MixerAudioDevice::Open(ResourceRoot());
         s.device = mixer ? std::move(mixer) : std::make_unique<SilentAudioDevice>();
@@ -31,6 +37,8 @@ AudioDevice& Audio::Device() {
     }
     return *s.device;
 }
+
+AudioDevice* Audio::Current() { return S().device.get(); }
 
 bool Audio::IsOpen() { return S().device && S().device->IsOpen(); }
 

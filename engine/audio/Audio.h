@@ -12,8 +12,10 @@ namespace engine {
 // without sound. Main thread only.
 class Audio {
 public:
-    // Never null. Opens the mixer on first use.
+    // Never null. Opens the mixer on first use, and again after the sound system was shut down.
     static AudioDevice& Device();
+    // The device if one is open, without opening one (for destructors); may be null.
+    static AudioDevice* Current();
 
     // Whether sound reaches a speaker (false with the silent device or before the first use).
     static bool IsOpen();

@@ -22,6 +22,9 @@ public:
 
     // True when sound actually reaches a speaker.
     virtual bool IsOpen() const = 0;
+    // True once the sound system under the device was shut down (SDL_Quit at the end of an app);
+    // Audio then replaces it with a fresh device on next use.
+    virtual bool IsLost() const { return false; }
 
     // The clip at a resource path such as "Sounds/pp_other_pyoko" (a .wav or .ogg under the resource
     // root; an explicit extension is also accepted). Loaded once, then shared. nullptr when the

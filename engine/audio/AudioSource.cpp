@@ -10,7 +10,8 @@ AudioSource::AudioSource(const AudioSource& other)
     : Component(other), mClip(other.mClip), mVolume(other.mVolume), mLoop(other.mLoop) {}
 
 AudioSource::~AudioSource() {
-    if (mGeneration != 0 && mGeneration == Audio::Generation()) Audio::Device().DestroySource(mId);
+    AudioDevice* device = Audio::Current();
+    if (device != nullptr && mGeneration != 0 && mGeneration == Audio::Generation()) device->DestroySource(mId);
 }
 
 AudioDevice::SourceId AudioSource::Id() {
@@ -53,11 +54,14 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::OnApplicationPause(bool paused) {
-    if (mGeneration != 0 && mGeneration == Audio::Generation()) Audio::Device().SetPaused(mId, paused);
+    AudioDevice* device = Audio::Current();
+    if (device != nullptr && mGeneration != 0 && mGeneration == Audio::Generation()) device->SetPaused(mId, paused);
 }
 
 bool AudioSource::IsPlaying() const {
-    return mGeneration != 0 && mGeneration == Audio::Generation() && Audio::Device().IsPlaying(mId);
+    const AudioDevice* device = Audio::Current();
+    return device != nullptr && !device->IsLost() && mGeneration != 0 && mGeneration == Audio::Generation() &&
+           device->IsPlaying(mId);
 }
 
 } // namespace engine

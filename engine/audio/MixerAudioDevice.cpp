@@ -53,13 +53,11 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(const std::string& reso
 MixerAudioDevice::MixerAudioDevice(std::string resourceRoot)
     : mRoot(std::move(resourceRoot)), mChannelState(kChannels) {}
 
+bool MixerAudioDevice::IsLost() const { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }
+
+// Also right after SDL_Quit (an app torn down before its device): SDL then treats the closed
+// device as unknown and the mixer calls below only free memory.
 MixerAudioDevice::~MixerAudioDevice() {
-    // After SDL_Quit (the app is gone and the process is exiting) the mixer cannot be shut down
-    // cleanly any more; the memory goes with the process.
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-        for (auto& [path, clip] : mClips) static_cast<MixerClip*>(clip.get())->mOwner = nullptr;
-        return;
-    }
     Mix_HaltChannel(-1);
     for (auto& [path, clip] : mClips) {
         auto* mc = static_cast<MixerClip*>(clip.get());

@@ -21,6 +21,7 @@ public:
     ~MixerAudioDevice() override;
 
     bool IsOpen() const override { return true; }
+    bool IsLost() const override;
     std::shared_ptr<AudioClip> LoadClip(const std::string& path) override;
     SourceId CreateSource() override;
     void DestroySource(SourceId source) override;
