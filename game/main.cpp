@@ -3,6 +3,7 @@
 #include "engine/core/AppOptions.h"
 #include "engine/core/Scenes.h"
 #include "layout/DemoScene.h"
+#include "layout/GalleryScene.h"
 #include "ranking/RankingClientPump.h"
 
 #include <cstdio>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     }
 
     DemoScene::Register();
+    GalleryScene::Register();
     const std::string firstScene = engine::Scenes::Has("PreTitleScene") ? "PreTitleScene" : DemoScene::NAME;
 
     engine::App app(options);
