@@ -50,7 +50,69 @@ void RadialFan(float fill, std::vector<std::array<float, 2>>& out) {
     out.push_back({su * t, cv * t});
 }
 
+// One axis of a copy cut by a clip: up to three pieces (a partial first texel, the whole texels,
+// a partial last texel), each a run of source texels and the pixels it covers.
+struct Piece {
+    int texel;   // first texel, counted from the start of the source run
+    int count;   // texels
+    float from;  // pixels
+    float size;  // pixels
+};
+
+int CutAxis(int texels, float d0, float d1, float c0, float c1, std::array<Piece, 3>& out) {
+    if (texels <= 0 || d1 <= d0 || d1 <= c0 || d0 >= c1) return 0;
+    const float k = (d1 - d0) / static_cast<float>(texels); // pixels per texel
+    const float v0 = std::max(d0, c0);
+    const float v1 = std::min(d1, c1);
+    if (v1 <= v0) return 0;
+    int a = std::clamp(static_cast<int>(std::floor((v0 - d0) / k)), 0, texels - 1);
+    int b = std::clamp(static_cast<int>(std::ceil((v1 - d0) / k)), a + 1, texels);
+    int n = 0;
+    constexpr float eps = 1e-3f;
+    if (d0 + static_cast<float>(a) * k < v0 - eps) {
+        const float end = std::min(d0 + static_cast<float>(a + 1) * k, v1);
+        out[static_cast<size_t>(n++)] = Piece{a, 1, v0, end - v0};
+        ++a;
+    }
+    Piece last{};
+    bool hasLast = false;
+    if (b > a && d0 + static_cast<float>(b) * k > v1 + eps) {
+        const float start = d0 + static_cast<float>(b - 1) * k;
+        last = Piece{b - 1, 1, start, v1 - start};
+        hasLast = true;
+        --b;
+    }
+    if (b > a) {
+        out[static_cast<size_t>(n++)] = Piece{a, b - a, d0 + static_cast<float>(a) * k, static_cast<float>(b - a) * k};
+    }
+    if (hasLast) out[static_cast<size_t>(n++)] = last;
+    return n;
+}
+
 } // namespace
+
+void Renderer::ClippedCopy(SDL_Texture* tex, const IntRect& src, const SDL_FRect& dst, const SDL_Rect& clip,
+                           bool flipX) {
+    std::array<Piece, 3> xs{};
+    std::array<Piece, 3> ys{};
+    const int nx = CutAxis(src.w, dst.x, dst.x + dst.w, static_cast<float>(clip.x), static_cast<float>(clip.x + clip.w), xs);
+    const int ny = CutAxis(src.h, dst.y, dst.y + dst.h, static_cast<float>(clip.y), static_cast<float>(clip.y + clip.h), ys);
+    for (int j = 0; j < ny; ++j) {
+        const Piece& py = ys[static_cast<size_t>(j)];
+        for (int i = 0; i < nx; ++i) {
+            const Piece& px = xs[static_cast<size_t>(i)];
+            // A mirrored copy reads its texels from the other end.
+            const int sx = flipX ? src.x + src.w - px.texel - px.count : src.x + px.texel;
+            const SDL_Rect s{sx, src.y + py.texel, px.count, py.count};
+            const SDL_FRect d{px.from, py.from, px.size, py.size};
+            if (flipX) {
+                SDL_RenderCopyExF(mRenderer, tex, &s, &d, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+            } else {
+                SDL_RenderCopyF(mRenderer, tex, &s, &d);
+            }
+        }
+    }
+}
 
 Renderer::~Renderer() { Shutdown(); }
 
@@ -128,6 +190,13 @@ void Renderer::Render(const DrawList& list) {
     const SDL_Rect canvas{static_cast<int>(Screen::OffsetX()), 0,
                           static_cast<int>(std::lround(Screen::CanvasWidth() * Screen::Scale())), Screen::Height()};
     int currentClip = -2;
+    SDL_Rect clipPx = canvas;       // where this command may draw, pixels
+    bool sdlClipOn = false;         // SDL's own clip rectangle is set to clipPx
+    auto useSdlClip = [&](bool on) {
+        if (on == sdlClipOn) return;
+        sdlClipOn = on;
+        SDL_RenderSetClipRect(mRenderer, on ? &clipPx : nullptr);
+    };
     std::vector<std::array<float, 2>> fan;
     std::vector<SDL_Vertex> verts;
 
@@ -136,7 +205,7 @@ void Renderer::Render(const DrawList& list) {
         if (cmd.texture != nullptr && cmd.texture->Handle() == nullptr) continue;
         if (cmd.clip != currentClip) {
             currentClip = cmd.clip;
-            SDL_Rect r = canvas;
+            clipPx = canvas;
             if (cmd.clip >= 0) {
                 const Rect& c = list.Clips()[static_cast<size_t>(cmd.clip)];
                 const Vec2 tl = Screen::CanvasToPixel(Vec2{c.x, c.y + c.h});
@@ -144,16 +213,11 @@ void Renderer::Render(const DrawList& list) {
                 SDL_Rect cr{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)), 0, 0};
                 cr.w = static_cast<int>(std::lround(br.x)) - cr.x;
                 cr.h = static_cast<int>(std::lround(br.y)) - cr.y;
-                if (!SDL_IntersectRect(&cr, &canvas, &r)) r = SDL_Rect{0, 0, 0, 0};
+                if (!SDL_IntersectRect(&cr, &canvas, &clipPx)) clipPx = SDL_Rect{0, 0, 0, 0};
             }
-            if (r.w <= 0 || r.h <= 0) {
-                r = SDL_Rect{0, 0, 1, 1};
-                SDL_RenderSetClipRect(mRenderer, &r);
-                currentClip = -3; // nothing visible; re-evaluate next time
-                continue;
-            }
-            SDL_RenderSetClipRect(mRenderer, &r);
+            if (sdlClipOn) SDL_RenderSetClipRect(mRenderer, &clipPx);
         }
+        if (clipPx.w <= 0 || clipPx.h <= 0) continue;
 
         const SDL_Color col = ToSdl(cmd.color);
         const Affine& m = cmd.world;
@@ -180,6 +244,7 @@ void Renderer::Render(const DrawList& list) {
             }
             if (tex == nullptr) {
                 if (!rotated) {
+                    useSdlClip(true);
                     SDL_SetRenderDrawColor(mRenderer, col.r, col.g, col.b, col.a);
                     SDL_RenderFillRectF(mRenderer, &dst);
                     continue;
@@ -187,9 +252,17 @@ void Renderer::Render(const DrawList& list) {
             } else {
                 SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
                 SDL_SetTextureAlphaMod(tex, col.a);
-                const SDL_Rect src{cmd.src.x, cmd.src.y, cmd.src.w, cmd.src.h};
                 const SDL_RendererFlip flip = det < 0.0f ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-                SDL_RenderCopyExF(mRenderer, tex, &src, &dst, -degrees, nullptr, flip);
+                if (!rotated) {
+                    // SDL's software renderer misplaces (or drops) scaled copies that its clip
+                    // rectangle cuts, so straight copies are cut here, on whole texels.
+                    useSdlClip(false);
+                    ClippedCopy(tex, cmd.src, dst, clipPx, flip == SDL_FLIP_HORIZONTAL);
+                } else {
+                    useSdlClip(true);
+                    const SDL_Rect src{cmd.src.x, cmd.src.y, cmd.src.w, cmd.src.h};
+                    SDL_RenderCopyExF(mRenderer, tex, &src, &dst, -degrees, nullptr, flip);
+                }
                 continue;
             }
         }
@@ -230,6 +303,7 @@ void Renderer::Render(const DrawList& list) {
             SDL_SetTextureColorMod(tex, 255, 255, 255);
             SDL_SetTextureAlphaMod(tex, 255);
         }
+        useSdlClip(true);
         SDL_RenderGeometry(mRenderer, tex, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
     }
     SDL_RenderSetClipRect(mRenderer, nullptr);

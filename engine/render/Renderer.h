@@ -1,9 +1,14 @@
 #pragma once
 
+#include "engine/core/Rect.h"
+
 #include <string>
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -45,6 +50,8 @@ public:
     float PixelRatio() const { return mPixelRatio; }
 
 private:
+    void ClippedCopy(SDL_Texture* tex, const IntRect& src, const SDL_FRect& dst, const SDL_Rect& clip, bool flipX);
+
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     float mPixelRatio = 1.0f;
