@@ -152,6 +152,37 @@ ObjectStore::Written ObjectStore::Create(const ClassDef& cls, const std::string&
   return w;
 }
 
+std::vector<std::string> ObjectStore::Import(const ClassDef& cls, const std::string& owner,
+                                            const std::vector<WriteRequest>& rows) {
+  std::string columns = "\"objectId\", \"_owner\", \"createDate\", \"updateDate\"";
+  int n = 4;
+  for (const auto& col : cls.columns) {
+    if (col.system) continue;
+    columns += ", " + Quote(col.name);
+    ++n;
+  }
+  std::string placeholders;
+  for (int i = 1; i <= n; ++i) placeholders += (i > 1 ? ", " : "") + mDb.Param(i);
+  const std::string sql = "INSERT INTO " + Table(cls) + " (" + columns + ") VALUES (" + placeholders + ")";
+  std::vector<std::string> ids;
+  ids.reserve(rows.size());
+  auto conn = mPool.Acquire();
+  conn->Begin(true);
+  for (const auto& req : rows) {
+    std::int64_t now = Dates::NowMicros();
+    ids.push_back(Signer::RandomAlnum(16));
+    std::vector<Value> params{ids.back(), owner, now, now};
+    for (const auto& col : cls.columns) {
+      if (col.system) continue;
+      const Value* given = req.Get(col.name);
+      params.push_back(given ? *given : col.defaultValue);
+    }
+    conn->Execute(sql, params);
+  }
+  conn->Commit();
+  return ids;
+}
+
 ObjectStore::Written ObjectStore::Update(const ClassDef& cls, const std::string& objectId, const std::string& owner,
                                          const WriteRequest& req, const std::string& nonceKey) {
   Written w;

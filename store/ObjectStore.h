@@ -36,6 +36,9 @@ class ObjectStore {
   Written Update(const ClassDef& cls, const std::string& objectId, const std::string& owner, const WriteRequest& req,
                  const std::string& nonceKey);
   void Delete(const ClassDef& cls, const std::string& objectId, const std::string& nonceKey);
+  // Bulk load for seeding a store (load tests, migrations): one transaction, no nonces.
+  // Returns the new objects' ids in order.
+  std::vector<std::string> Import(const ClassDef& cls, const std::string& owner, const std::vector<WriteRequest>& rows);
 
   std::optional<nlohmann::json> Find(const ClassDef& cls, const std::string& objectId);
   nlohmann::json Query(const ClassDef& cls, const QueryRequest& q);
