@@ -14,8 +14,9 @@ class NonceCache {
  public:
   explicit NonceCache(std::int64_t windowSeconds) : mWindow(windowSeconds) {}
 
-  // False when the key was already seen within the window; otherwise records it.
-  bool Insert(const std::string& key, std::int64_t nowSeconds);
+  // False when the key was already seen; otherwise records it. A key is kept until its
+  // request timestamp has left the window, after which the timestamp check refuses it anyway.
+  bool Insert(const std::string& key, std::int64_t requestSeconds, std::int64_t nowSeconds);
 
  private:
   std::int64_t mWindow;

@@ -159,11 +159,12 @@ Server::Auth Server::Authenticate(const httplib::Request& req, bool registration
   }
   const char* prefix = auth.role == Role::Installation ? "i:" : auth.role == Role::Master ? "m:" : "a:";
   auth.nonceKey = prefix + auth.installationId + ":" + nonce;
+  auth.timestamp = ts;
   return auth;
 }
 
 void Server::ClaimNonce(const Auth& auth) {
-  if (!mNonces.Insert(auth.nonceKey, Dates::NowMicros() / 1000000)) {
+  if (!mNonces.Insert(auth.nonceKey, auth.timestamp, Dates::NowMicros() / 1000000)) {
     throw ApiError(401, "replayed_nonce", "this nonce was already used");
   }
 }

@@ -44,6 +44,7 @@ class Server {
     Role role = Role::App;
     std::string installationId;
     std::string nonceKey;
+    std::int64_t timestamp = 0;  // the request's, in seconds
   };
 
   void Routes();

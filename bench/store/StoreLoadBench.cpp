@@ -6,6 +6,8 @@
 //   CM_BENCH_STORE_ENTRIES=100000 CM_BENCH_STORE_BACKENDS=sqlite,postgresql CM_BENCH_STORE_SECONDS=600
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -111,8 +113,19 @@ std::unique_ptr<Fixture> Build(const std::string& backend, int entries) {
     }
     f->owned.push_back(objects.Import(cls, f->installations[static_cast<size_t>(t)].installationId, rows));
   }
+  // A store that has been running a while has its statistics and visibility map up to date
+  // (autovacuum on PostgreSQL); measure that state, not the one right after a bulk load.
+  if (backend == "postgresql") {
+    PGconn* conn = PQconnectdb(db.c_str());
+    PQclear(PQexec(conn, "VACUUM ANALYZE"));
+    PQfinish(conn);
+  } else {
+    sqlite3* conn = nullptr;
+    if (sqlite3_open(db.c_str(), &conn) == SQLITE_OK) sqlite3_exec(conn, "ANALYZE", nullptr, nullptr, nullptr);
+    sqlite3_close(conn);
+  }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "%s: seeded %d entries in %.1f s\n", backend.c_str(), entries, secs);
+  std::fprintf(stderr, "%s: seeded and analysed %d entries in %.1f s\n", backend.c_str(), entries, secs);
   return f;
 }
 

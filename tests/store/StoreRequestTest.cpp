@@ -6,6 +6,7 @@
 
 #include "ApiError.h"
 #include "BuiltinSchema.h"
+#include "NonceCache.h"
 #include "Dates.h"
 #include "RequestParser.h"
 #include "Schema.h"
@@ -227,4 +228,17 @@ TEST(StoreRequestParser, AcceptsWellFormedRequests) {
   // A count has no order, limit or skip.
   EXPECT_THROW(parser.ParseQuery(R"({"limit":10})", true), ApiError);
   EXPECT_NO_THROW(parser.ParseQuery(R"({"where":{"score":{"$gt":3}}})", true));
+}
+
+TEST(StoreNonceCache, RefusesRepeatsUntilTheTimestampLeavesTheWindow) {
+  NonceCache cache(300);
+  const std::int64_t now = 1766503200;
+  EXPECT_TRUE(cache.Insert("i:A:n1", now, now));
+  EXPECT_FALSE(cache.Insert("i:A:n1", now, now + 1));
+  EXPECT_TRUE(cache.Insert("i:B:n1", now, now + 1));  // the same nonce under another key owner
+  // A request stamped 300 s ahead stays remembered until 300 s after its stamp.
+  EXPECT_TRUE(cache.Insert("i:A:future", now + 300, now));
+  EXPECT_FALSE(cache.Insert("i:A:future", now + 300, now + 600));
+  // Once its stamp is out of the window the entry may go (the timestamp check refuses it anyway).
+  EXPECT_TRUE(cache.Insert("i:A:n1", now, now + 601));
 }

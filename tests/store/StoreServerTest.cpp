@@ -537,6 +537,51 @@ TEST_P(StoreServerTest, GracefulStopFinishesRequestsInFlight) {
   EXPECT_NE(mStore->LogTail().find("\"event\":\"stopped\""), std::string::npos);
 }
 
+// Two serve processes over one PostgreSQL database act as one store.
+TEST(StoreSharedPostgres, TwoProcessesShareOneDatabase) {
+  auto& pg = PostgresServer::Shared();
+  ASSERT_TRUE(pg.Ok()) << "the test PostgreSQL server could not start: " << pg.Error();
+  std::string db = pg.CreateDatabase();
+  ASSERT_FALSE(db.empty()) << pg.Error();
+  TempDir dirA, dirB;
+  StoreProcess first(db, dirA.Path()), second(db, dirB.Path());
+  // Started together: creating the tables must not race.
+  std::thread starter([&] { EXPECT_TRUE(second.Start()) << second.LogTail(); });
+  ASSERT_TRUE(first.Start()) << first.LogTail();
+  starter.join();
+  ASSERT_TRUE(second.Running());
+
+  StoreClient one("127.0.0.1", first.Port(), {first.Keys().appKey, "", "", ""});
+  ASSERT_TRUE(one.Register());
+  // The installation registered on one process is known to the other.
+  StoreClient two("127.0.0.1", second.Port(), one.Creds());
+  auto created = one.Send("POST", kObjects, Entry(1555555555, 12, 3));
+  ASSERT_EQ(created.status, 201) << created.raw;
+  std::string id = created.body["objectId"];
+  auto seen = two.Send("GET", kObjects + "/" + id, std::string());
+  ASSERT_EQ(seen.status, 200) << seen.raw;
+  EXPECT_EQ(seen.body["score"], 12);
+  ASSERT_EQ(two.Send("PUT", kObjects + "/" + id, json{{"score", 13}}).status, 200);
+  EXPECT_EQ(one.Send("GET", kObjects + "/" + id, std::string()).body["score"], 13);
+
+  // A write replayed to the other process is refused there too.
+  SendTweaks fixed;
+  fixed.nonce = "shared-replay-nonce-0000001";
+  ASSERT_EQ(one.Send("PUT", kObjects + "/" + id, json{{"score", 14}}.dump(), fixed).status, 200);
+  auto replay = two.Send("PUT", kObjects + "/" + id, json{{"score", 14}}.dump(), fixed);
+  EXPECT_EQ(replay.status, 401) << replay.raw;
+  EXPECT_EQ(replay.body["error"]["code"], "replayed_nonce");
+
+  // Concurrent updates through both processes serialise on the row: the last one wins whole.
+  std::thread a([&] {
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(one.Send("PUT", kObjects + "/" + id, json{{"score", 100 + i}, {"coin", 100 + i}}).status, 200);
+  });
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(two.Send("PUT", kObjects + "/" + id, json{{"score", 200 + i}, {"coin", 200 + i}}).status, 200);
+  a.join();
+  json last = one.Send("GET", kObjects + "/" + id, std::string()).body;
+  EXPECT_EQ(last["score"], last["coin"]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreServerTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& param) { return param.param; });
 
