@@ -345,7 +345,7 @@ std::vector<PageSpec> Pages() {
                          BuildCells(b, p, 0, 59, UnitSpriteMaster::GetMonsterSprite, 10, 14.0f, 22.0f,
                                     kContentTop - 8.0f, 11.0f);
                      }});
-    pages.push_back({"MONSTER CELLS 60-118", [](Builder& b, Node* p) {
+    pages.push_back({"MONSTER CELLS FROM 60", [](Builder& b, Node* p) {
                          const int last = std::max(60, static_cast<int>(UnitSpriteMaster::GetMonsterSpriteArray().size()) - 1);
                          BuildCells(b, p, 60, last, UnitSpriteMaster::GetMonsterSprite, 10, 14.0f, 22.0f,
                                     kContentTop - 8.0f, 11.0f);
