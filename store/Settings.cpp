@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Logger.h"
 #include "Signer.h"
 
 namespace cmstore {
@@ -44,6 +45,9 @@ Settings Settings::Load(const std::string& path, bool createIfMissing) {
   if (createIfMissing && ::stat(path.c_str(), &st) != 0) WriteNewFile(path);
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot read settings file " + path);
+  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+    Logger::Write("warning", "settings_readable", {{"path", path}, {"hint", "the settings hold keys: chmod 600"}});
+  }
   std::stringstream ss;
   ss << in.rdbuf();
   json j;

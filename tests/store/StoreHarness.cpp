@@ -67,6 +67,9 @@ int RunCommand(const std::vector<std::string>& argv, const std::string& logFile,
     if (drop) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
     }
+    // The caller's folder may be closed to "nobody" (a checkout under /root); PostgreSQL
+    // refuses to start in a folder it cannot read.
+    if (::chdir("/") != 0) ::_exit(126);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
