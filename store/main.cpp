@@ -73,13 +73,13 @@ bool ParseOptions(int argc, char** argv, int first, Options& o) {
   return true;
 }
 
-Settings LoadSettings(const Options& o) {
+Settings LoadSettings(const Options& o, bool createKeys) {
   Settings s;
   if (!o.settingsFile.empty()) {
     s = Settings::Load(o.settingsFile, false);
   } else if (!o.dataDir.empty()) {
-    ::mkdir(o.dataDir.c_str(), 0700);
-    s = Settings::Load(o.dataDir + "/settings.json", true);
+    if (createKeys) ::mkdir(o.dataDir.c_str(), 0700);
+    s = Settings::Load(o.dataDir + "/settings.json", createKeys);
     if (s.database.empty()) s.database = o.dataDir + "/store.sqlite3";
   }
   s.ApplyEnvironment();
@@ -108,7 +108,7 @@ int Serve(const Options& o) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  Settings settings = LoadSettings(o);
+  Settings settings = LoadSettings(o, true);
   settings.Check();
   Schema schema = Schema::Parse(settings.schema.empty() ? std::string(kBuiltinSchema) : ReadFile(settings.schema));
   auto db = Database::Open(settings.database);
@@ -123,10 +123,17 @@ int Serve(const Options& o) {
 }
 
 int Admin(const Options& o) {
-  Settings settings = LoadSettings(o);
+  // Only a store makes keys; an operator command on a folder without them is a mistake.
+  Settings settings = LoadSettings(o, false);
   if (settings.masterKey.empty() || settings.appKey.empty()) throw std::runtime_error("admin needs app_key and master_key");
   std::string host = "127.0.0.1";
   int port = settings.port;
+  if (o.url.empty() && !o.dataDir.empty()) {
+    // A store started with --port 0 --port-file DIR/port (as scripts/run.sh does).
+    std::ifstream portFile(o.dataDir + "/port");
+    int written = 0;
+    if (portFile >> written && written > 0) port = written;
+  }
   if (!o.url.empty()) {
     std::string u = o.url;
     if (u.rfind("http://", 0) == 0) u = u.substr(7);
