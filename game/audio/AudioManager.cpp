@@ -77,6 +77,8 @@ void AudioManager::EnsureNode() {
     }
     // The name is reserved for this node: reuse one that exists rather than make a second.
     mAudioManager = tree->Find(kNodeName);
+    // A node still waiting for its deferred destruction (a reset in this frame) cannot be kept.
+    if (mAudioManager != nullptr && mAudioManager->IsDestroying()) mAudioManager = nullptr;
     if (mAudioManager == nullptr) {
         mAudioManager = tree->CreateNode(kNodeName);
         if (mAudioManager != nullptr) mAudioManager->DontDestroyOnLoad();

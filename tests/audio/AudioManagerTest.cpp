@@ -314,10 +314,20 @@ TEST_F(AudioManagerTest, TheNodeAndItsMusicSurviveASceneLoad) {
     engine::Scenes::ResetForTesting();
 }
 
-TEST_F(AudioManagerTest, ReusesAnExistingNodeOfItsName) {
+TEST_F(AudioManagerTest, ReusesAnExistingNodeOfItsNameButNotOneBeingDestroyed) {
     engine::Node* existing = mTree->CreateNode("AudioManager");
     EXPECT_EQ(AudioManager::Instance().mAudioManager, existing);
     EXPECT_EQ(&AudioManager::Instance(), &AudioManager::Instance());
+
+    // A reset and a new instance within one frame: the old node is still there, marked to go.
+    AudioManager::ResetInstance();
+    AudioManager& fresh = AudioManager::Instance();
+    EXPECT_NE(fresh.mAudioManager, existing);
+    fresh.PlayBgm(SoundId::BGM_TITLE, true);
+    mTree->FlushDestroyed();
+    ASSERT_NE(fresh.mAudioManager, nullptr);
+    EXPECT_EQ(mTree->Find("AudioManager"), fresh.mAudioManager);
+    EXPECT_TRUE(IsPlaying(SoundId::BGM_TITLE));
 }
 
 TEST_F(AudioManagerTest, OutlivesItsTreeAndRebuildsItsNodeOnNextNeed) {
