@@ -4,6 +4,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/Texture.h"
 #include "engine/text/TextRasterizer.h"
 
@@ -146,6 +147,9 @@ void Label::Draw(DrawList& list) {
     Rect r = GetTextRect();
     if (mBitmap.Empty()) return;
 
+    // A texture made before there was a renderer (a label drawn headless, then shown) holds no
+    // pixels on the GPU: make it again once a renderer exists.
+    if (mTexture && mTexture->Handle() == nullptr && RenderContext::Current() != nullptr) mTextureDirty = true;
     if (mTextureDirty) {
         std::vector<std::uint8_t> rgba(static_cast<size_t>(mBitmap.width) * static_cast<size_t>(mBitmap.height) * 4,
                                        255);
