@@ -23,6 +23,8 @@ namespace {
 
 // The game's clips are 22050 Hz mono; mixing at that rate keeps a decoded track near 2 MB.
 constexpr int kRate = 22050;
+// About 23 ms: the step sound follows every tap, so the buffer stays short.
+constexpr int kBufferFrames = 512;
 
 int ToMixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -35,7 +37,7 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(const std::string& reso
         Log::Write(std::string("audio: no sound (SDL audio: ") + SDL_GetError() + ")");
         return nullptr;
     }
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, 1024, nullptr,
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         Log::Write(std::string("audio: no sound (") + Mix_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
