@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include "Server.h"
 #include "StoreClient.h"
 #include "StoreHarness.h"
@@ -62,6 +65,7 @@ class StoreServerTest : public ::testing::TestWithParam<std::string> {
     } else {
       db = mDir.Path() + "/store.sqlite3";
     }
+    mDb = db;
     mStore = std::make_unique<StoreProcess>(db, mDir.Path());
     ASSERT_TRUE(mStore->Start()) << mStore->LogTail();
     mA = NewInstallation();
@@ -121,6 +125,7 @@ class StoreServerTest : public ::testing::TestWithParam<std::string> {
   }
 
   TempDir mDir;
+  std::string mDb;
   std::unique_ptr<StoreProcess> mStore;
   std::unique_ptr<StoreClient> mA, mB, mMaster;
 };
@@ -580,6 +585,44 @@ TEST(StoreSharedPostgres, TwoProcessesShareOneDatabase) {
   a.join();
   json last = one.Send("GET", kObjects + "/" + id, std::string()).body;
   EXPECT_EQ(last["score"], last["coin"]);
+}
+
+// A request held up by a lock outside the store is still answered after SIGTERM arrives.
+TEST_P(StoreServerTest, GracefulStopWaitsForABlockedRequest) {
+  std::string id = Create(*mA, Entry(1666666666, 1, 1));
+  sqlite3* lite = nullptr;
+  PGconn* pg = nullptr;
+  if (GetParam() == "sqlite") {
+    ASSERT_EQ(sqlite3_open(mDb.c_str(), &lite), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  } else {
+    pg = PQconnectdb(mDb.c_str());
+    ASSERT_EQ(PQstatus(pg), CONNECTION_OK);
+    PQclear(PQexec(pg, "BEGIN"));
+    std::string lock = "SELECT 1 FROM \"c_RankingDataClass\" WHERE \"objectId\" = '" + id + "' FOR UPDATE";
+    PGresult* r = PQexec(pg, lock.c_str());
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+    PQclear(r);
+  }
+  std::atomic<int> status{0};
+  std::thread request([&] { status = mA->Send("PUT", kObjects + "/" + id, json{{"score", 777}}).status; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  mStore->Kill(SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(status.load(), 0) << "the request cannot have finished while the lock is held";
+  if (lite) {
+    sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(lite);
+  } else {
+    PQclear(PQexec(pg, "COMMIT"));
+    PQfinish(pg);
+  }
+  request.join();
+  EXPECT_EQ(status.load(), 200);
+  EXPECT_EQ(mStore->Wait(), 0);
+  ASSERT_TRUE(mStore->Start()) << mStore->LogTail();
+  StoreClient again("127.0.0.1", mStore->Port(), mA->Creds());
+  EXPECT_EQ(Find(again, id)["score"], 777);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreServerTest, ::testing::Values("sqlite", "postgresql"),
