@@ -8,7 +8,6 @@
 #include "ranking/RankingBoard.h"
 #include "shop/AdGuardBlock.h"
 #include "shop/InfoBoard.h"
-#include "shop/ShopBoard.h"
 #include "ui/GhostBoard.h"
 #include "ui/ReviewBoard.h"
 
@@ -150,19 +149,15 @@ TEST(ReviewBoardTest, OpensAndClosesSilently) {
 }
 
 // Boards whose features come later say no and never count as open.
-TEST(ClosedBoardTest, ButtonsSayNoAndStayClosed) {
+TEST(ClosedBoardTest, RankingSaysNoAndStaysClosed) {
     UiFixture fx;
-    auto* shop = fx.root->CreateChild("Shop")->AddComponent<ShopBoard>();
     auto* ranking = fx.root->CreateChild("Ranking")->AddComponent<RankingBoard>();
 
-    shop->BtnOpenShopBoard();
-    EXPECT_FALSE(shop->IsOpenShopBoard());
     ResultData rd;
     rd.mScore = 57;
     ranking->OpenRankingBoard(rd);
     EXPECT_FALSE(ranking->IsOpenRankingBoard());
-    // The repeat guard merges the NGs of one instant, so only "at least one" is certain here.
-    EXPECT_GE(fx.SeCount(SoundId::SE_NG), 1);
+    EXPECT_EQ(fx.SeCount(SoundId::SE_NG), 1);
     EXPECT_EQ(fx.SeCount(SoundId::SE_OK), 0);
 }
 

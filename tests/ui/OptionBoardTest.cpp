@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "shop/ShopBoard.h"
 #include "ui/OptionBoard.h"
 
 namespace {
@@ -11,6 +12,10 @@ TEST(OptionBoardTest, SaysNoAndStaysClosed) {
     option->BtnOpenOptionBoard();
     EXPECT_FALSE(option->IsOpenOptionBoard());
     EXPECT_EQ(fx.SeCount(SoundId::SE_NG), 1);
+    auto* shop = fx.root->CreateChild("Shop")->AddComponent<ShopBoard>();
+    fx.audio->ClearEvents();
+    shop->BtnOpenShopBoard();
+    EXPECT_FALSE(shop->IsOpenShopBoard());
 }
 
 TEST(OptionBoardTest, ChangeInputTypeStoresThePattern) {

@@ -1,0 +1,5 @@
+#include "scene/SystemPlayTimeSink.h"
+
+#include "data/Global.h"
+
+void SystemPlayTimeSink::AddPlayTimeSecond() { Global::Instance().GetSystemSD().mTotalPlayTime += 1; }
