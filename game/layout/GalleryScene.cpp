@@ -23,6 +23,9 @@
 #include "text/BitmapFont.h"
 #include "text/OtherSpriteMaster.h"
 #include "text/UnitSpriteMaster.h"
+#include "layout/FloorLayout.h"
+#include "world/MonsterTurnPlayer.h"
+#include "world/UnitMonster.h"
 
 namespace {
 
@@ -221,6 +224,41 @@ void BuildMonsterPoses(Builder& b, Node* page) {
     }
 }
 
+// Every kind as a real unit, played through its turns by the run's own rules; every fourth beat
+// strikes the light and heavy ones as a forward step would. Captions: the kind, then the turn
+// and what the kind is on it (L light, H heavy, G guard, C coin, A attack, T through).
+void BuildMonsterTurns(Builder& b, Node* page) {
+    constexpr int kCols = 5;
+    constexpr float kPitchX = 28.0f;
+    constexpr float kPitchY = 44.0f;
+    auto* player = page->AddComponent<MonsterTurnPlayer>();
+    player->SetHitEvery(4);
+    std::vector<BitmapFont*> states;
+    for (int i = MonsterId::MAGMA; i < MonsterId::NUM; ++i) {
+        const int t = i - MonsterId::MAGMA;
+        const float x = ColumnX(t % kCols, kCols, kPitchX);
+        const float y = kContentTop - 30.0f - static_cast<float>(t / kCols) * kPitchY;
+        UnitMonster* unit = FloorLayout::BuildMonster(page, "Unit");
+        unit->InitMonster(static_cast<MonsterId::ID>(i));
+        unit->mActionTurn = 0;  // every cycle starts together, whatever the draw
+        unit->GetNode()->SetLocalPosition(x, y);
+        unit->GetNode()->SetLocalScale(2.0f, 2.0f);
+        player->AddUnit(unit);
+        b.AddText(page, "Kind", x, y - 6.0f, std::to_string(i));
+        states.push_back(b.AddText(page, "State", x, y - 14.0f, "", BitmapFont::FONT_8X9, BitmapFont::CENTER, kGuide));
+    }
+    auto caption = [player, states](int) {
+        static constexpr char kLetters[] = "?LHGCAT";
+        for (size_t k = 0; k < states.size(); ++k) {
+            const UnitMonster* unit = player->GetUnits()[k];
+            const int state = static_cast<int>(unit->GetState());
+            states[k]->UpdateString(std::to_string(unit->GetActionTurn()) + " " + kLetters[state >= 0 && state <= 6 ? state : 0]);
+        }
+    };
+    caption(0);
+    player->SetOnBeat(caption);
+}
+
 void BuildCells(Builder& b, Node* page, int first, int last, const std::function<engine::Sprite(int)>& sprite,
                 int cols, float pitchX, float pitchY, float top, float labelDy) {
     for (int i = first; i <= last; ++i) {
@@ -365,6 +403,7 @@ std::vector<PageSpec> Pages() {
             pages.push_back({title, [w, a](Builder& b, Node* p) { BuildKnights(b, p, w, a); }});
         }
     }
+    pages.push_back({"MONSTER TURNS", BuildMonsterTurns});
     return pages;
 }
 
