@@ -5,6 +5,7 @@
 #include "layout/DemoScene.h"
 #include "layout/GalleryScene.h"
 #include "ranking/RankingClientPump.h"
+#include "scene/PlayTimeRecorder.h"
 
 #include <cstdio>
 #include <string>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     RankingClientPump::Install();
+    PlayTimeRecorder::Install();
 #ifdef __EMSCRIPTEN__
     emscripten_set_main_loop_arg([](void* a) { static_cast<engine::App*>(a)->Frame(); }, &app, 0, 1);
     return 0;

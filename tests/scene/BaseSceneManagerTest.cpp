@@ -1,11 +1,18 @@
 #include "scene/BaseSceneManager.h"
 #include "scene/IPlayTimeSink.h"
+#include "scene/PlayTimeRecorder.h"
+
+#include "data/Global.h"
+#include "engine/io/PersistentDataPath.h"
 
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -150,4 +157,29 @@ TEST_F(Manager, TheTreesPauseNotificationReachesTheManager) {
     tree.NotifyPause(true);
     tree.NotifyPause(false);
     EXPECT_EQ(m->calls, (std::vector<std::string>{"pause", "resume"}));
+}
+
+TEST(PlayTimeRecorderTest, EachTickAddsASecondToThePlayerRecord) {
+    // The record loads from (missing) files in a private folder: defaults.
+    const auto dir = std::filesystem::temp_directory_path() / ("cm_playtime_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::SetPersistentDataPath(dir.string());
+    Global::ResetInstance();
+    PlayTimeRecorder::Install();
+    int& total = Global::Instance().GetSystemSD().mTotalPlayTime;
+    total = 41;
+    engine::SceneTree tree;
+    auto* m = tree.CreateNode("M")->AddComponent<RecordingManager>();
+    tree.Update(0.0f);
+    m->FrameStep(1.5f, false);
+    m->FrameStep(0.5f, false);
+    m->FrameStep(0.5f, false);
+    EXPECT_EQ(total, 43);
+    total = std::numeric_limits<int>::max();
+    m->FrameStep(1.0f, false);
+    EXPECT_EQ(total, std::numeric_limits<int>::max());
+    BaseSceneManager::SetPlayTimeSink(nullptr);
+    Global::ResetInstance();
+    engine::SetPersistentDataPath("");
+    std::filesystem::remove_all(dir);
 }
