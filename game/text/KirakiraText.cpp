@@ -2,7 +2,7 @@
 
 #include "engine/ui/Label.h"
 #include "engine/core/ReferenceMap.h"
-#include "world/RandomManager.h"
+#include "text/KirakiraColor.h"
 
 void KirakiraText::SetEnableFlg(bool flg) {
     ENABLE_FLG = flg;
@@ -12,15 +12,10 @@ void KirakiraText::SetEnableFlg(bool flg) {
 
 void KirakiraText::Update(float deltaTime) {
     if (!ENABLE_FLG) return;
-    mKiraKiraCount -= deltaTime;
-    if (mKiraKiraCount >= 0.0f) return;
-    // A fresh interval, not the remainder: a slow frame never queues up changes.
-    mKiraKiraCount = KIRAKIRA_INTERVAL;
-    RandomManager& random = RandomManager::Instance();
-    const float r = random.GetFloatRand(0.5f, 1.0f);
-    const float g = random.GetFloatRand(0.5f, 1.0f);
-    const float b = random.GetFloatRand(0.5f, 1.0f);
-    if (TXT_TARGET != nullptr) TXT_TARGET->SetColor(engine::Color{r, g, b, TXT_TARGET->GetColor().a});
+    const float alpha = TXT_TARGET != nullptr ? TXT_TARGET->GetColor().a : 1.0f;
+    if (auto color = NextKirakiraColor(mKiraKiraCount, deltaTime, KIRAKIRA_INTERVAL, alpha)) {
+        if (TXT_TARGET != nullptr) TXT_TARGET->SetColor(*color);
+    }
 }
 
 void KirakiraText::RemapReferences(const engine::ReferenceMap& map) {
