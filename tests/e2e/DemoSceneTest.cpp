@@ -131,6 +131,23 @@ TEST_F(E2E, AWindowedRunGivesTheSameFrames) {
     EXPECT_EQ(DifferingPixels(got, want), 0u) << "screenshot kept in " << shot;
 }
 
+TEST_F(E2E, ARealMouseClickInAWindowPressesTheButtonAndClosingPauses) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    }
+    const fs::path out = dir / "out.txt";
+    const std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
+                            "'-screen 0 800x900x24' sh '" +
+                            Env("CM_SOURCE_DIR") + "/tests/e2e/scripts/xdotool_click.sh' '" + Env("CM_BINARY_DIR") +
+                            "/bin/cindermount' '" + out.string() + "' '" + (dir / "data").string() + "'";
+    const int status = std::system(cmd.c_str());
+    const std::string log = Slurp(fs::path(out.string() + ".log"));
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_NE(Slurp(out).find("\"clicks\":1"), std::string::npos) << log;
+    EXPECT_NE(log.find("App: pause"), std::string::npos) << "closing did not send the pause first";
+}
+
 TEST_F(E2E, TheScriptChangesThePicture) {
     // Without the script the button and slider stay as built: the reference must differ, so the
     // comparison above really sees the press and the slider.
