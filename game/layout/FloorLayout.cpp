@@ -6,6 +6,7 @@
 #include "engine/render/Resources.h"
 #include "text/BitmapFont.h"
 #include "text/UnitSpriteMaster.h"
+#include "layout/TiledImage.h"
 #include "world/Floor.h"
 #include "world/FloorManager.h"
 #include "world/GameConst.h"
@@ -36,6 +37,15 @@ engine::Image* AddImage(engine::Node* parent, const char* name, engine::Sprite s
     engine::Node* node = parent->CreateChild(name);
     node->SetLocalPosition(x, y);
     auto* image = node->AddComponent<engine::Image>(sprite);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
+// A row of cells that repeats instead of stretching (guards, magma).
+engine::Image* AddRow(engine::Node* parent, const char* name, const char* sheet, int cell, float x, float y) {
+    engine::Node* node = parent->CreateChild(name);
+    node->SetLocalPosition(x, y);
+    auto* image = node->AddComponent<TiledImage>(engine::Resources::LoadSprite(sheet, cell));
     image->SetRaycastTarget(false);
     return image;
 }
@@ -121,15 +131,12 @@ Floor* FloorLayout::BuildFloor(engine::Node* parent) {
     engine::Node* glyph = node->CreateChild("GlyphTemplate");
     glyph->AddComponent<engine::Image>()->SetRaycastTarget(false);
     glyph->SetActive(false);
-    floor->BF_FLOOR_NUM_LEFT = AddFont(node, "FloorNumLeft", glyph, BitmapFont::FONT_10X12, BitmapFont::LEFT, -62.0f, ROOM_Y);
-    floor->BF_FLOOR_NUM_RIGHT =
-        AddFont(node, "FloorNumRight", glyph, BitmapFont::FONT_10X12, BitmapFont::RIGHT, 62.0f, ROOM_Y);
     // The 9x9 font advances 12, one step: each digit sits on its own step's stone.
     floor->BF_STEP_NUM = AddFont(node, "StepNum", glyph, BitmapFont::FONT_9X9, BitmapFont::CENTER, 0.0f, STONE_Y);
     floor->BF_STEP_NUM_9 = AddFont(node, "StepNum9", glyph, BitmapFont::FONT_9X9, BitmapFont::CENTER, 48.0f, ROOM_Y);
 
     floor->GUARD_GROUP = node->CreateChild("GuardGroup");
-    floor->IMG_GUARD_BOTTOM = AddTile(floor->GUARD_GROUP, "GuardBottom", CELL_GUARD, -54.0f, ROOM_Y);
+    floor->IMG_GUARD_BOTTOM = AddRow(floor->GUARD_GROUP, "GuardBottom", BLOCK_PATH, CELL_GUARD, -54.0f, ROOM_Y);
     floor->IMG_GUARD_BOTTOM->SetSize(block, block);
     floor->IMG_GUARD_TOP = AddTile(floor->GUARD_GROUP, "GuardTop", CELL_GUARD_TOP, 60.0f, ROOM_Y);
 
@@ -137,6 +144,10 @@ Floor* FloorLayout::BuildFloor(engine::Node* parent) {
     floor->LIST_MONSTER.push_back(BuildMonster(monsters, "Monster"));
     floor->COIN_MONSTER = BuildMonster(node, "Coin");
 
+    // The floor labels read over the monsters (the title is spelled across the first floors).
+    floor->BF_FLOOR_NUM_LEFT = AddFont(node, "FloorNumLeft", glyph, BitmapFont::FONT_10X12, BitmapFont::LEFT, -62.0f, ROOM_Y);
+    floor->BF_FLOOR_NUM_RIGHT =
+        AddFont(node, "FloorNumRight", glyph, BitmapFont::FONT_10X12, BitmapFont::RIGHT, 62.0f, ROOM_Y);
     floor->IMG_GHOST = AddImage(node, "Ghost", engine::Resources::LoadSprite(ICON_PATH, ICON_GHOST), 0.0f, ROOM_Y);
     floor->IMG_GHOST->SetOpacity(0.0f);
 
@@ -147,10 +158,11 @@ Floor* FloorLayout::BuildFloor(engine::Node* parent) {
     auto* anim = node->AddComponent<MagmaAnimation>();
     auto buildSet = [&](const char* name, engine::Node* under, engine::Image*& bottom, engine::Image*& top) {
         engine::Node* group = under->CreateChild(name);
-        bottom = AddImage(group, "MagmaBottom", engine::Sprite{}, -54.0f, 0.0f);
+        bottom = AddRow(group, "MagmaBottom", MagmaAnimation::MAGMA_PATH, MagmaAnimation::SURFACE_CELL, -54.0f, 0.0f);
         bottom->SetSize(1.0f, 2.0f * block);
-        top = AddImage(group, "MagmaTop", engine::Sprite{}, 6.0f, 0.0f);
-        top->SetSize(block * Floor::STEP_NUM + 1.0f, 2.0f * block);
+        // A full floor fills its shaft column too, so the lava below reads as one pool.
+        top = AddRow(group, "MagmaTop", MagmaAnimation::MAGMA_PATH, MagmaAnimation::BODY_CELL, 0.0f, 0.0f);
+        top->SetSize(block * 11.0f + 1.0f, 2.0f * block);
         anim->AddImage(bottom, MagmaAnimation::SURFACE_CELL);
         anim->AddImage(top, MagmaAnimation::BODY_CELL);
         return group;

@@ -24,7 +24,10 @@
 #include "text/OtherSpriteMaster.h"
 #include "text/UnitSpriteMaster.h"
 #include "layout/FloorLayout.h"
+#include "world/Floor.h"
+#include "world/FloorManager.h"
 #include "world/MonsterTurnPlayer.h"
+#include "world/UnitHero.h"
 #include "world/UnitMonster.h"
 
 namespace {
@@ -259,6 +262,31 @@ void BuildMonsterTurns(Builder& b, Node* page) {
     player->SetOnBeat(caption);
 }
 
+// The tower as a run starts, with the floor ring, the title over the first floors and the knight
+// on floor 1, plus what a run adds: steps passed, rising magma, guards, the ghost marker. Its
+// monsters play their turns as on the monster turns page.
+void BuildTower(Builder&, Node* page) {
+    Node* holder = page->CreateChild("TowerHolder");
+    holder->SetLocalPosition(0.0f, kContentTop - 130.0f);
+    FloorLayout::Stage stage = FloorLayout::BuildStage(holder);
+    FloorManager* floors = stage.floorManager;
+    floors->InitFloorManager(1);
+    if (Floor* zero = floors->GetFloor(0)) zero->SetGuardVolume(4);
+    if (Floor* first = floors->GetFloor(1)) first->SetStepVolume(3);
+    // Twice: both magma sets at the new level, as after two rises.
+    floors->UpdateMagmaVolume(-1, 6, 0.0f);
+    floors->UpdateMagmaVolume(-1, 6, 0.0f);
+    floors->UpdateGhostPosition(1, 7);
+    stage.hero->SetLeftFlg(false);
+    stage.hero->SetPos(1, 3, 0.0f);
+    stage.hero->SetAction(UnitHero::ZERO);
+    auto* player = page->AddComponent<MonsterTurnPlayer>();
+    for (Floor* floor : floors->LIST_FLOOR) {
+        for (UnitMonster* unit : floor->LIST_MONSTER) player->AddUnit(unit);
+        player->AddUnit(floor->COIN_MONSTER);
+    }
+}
+
 void BuildCells(Builder& b, Node* page, int first, int last, const std::function<engine::Sprite(int)>& sprite,
                 int cols, float pitchX, float pitchY, float top, float labelDy) {
     for (int i = first; i <= last; ++i) {
@@ -404,6 +432,7 @@ std::vector<PageSpec> Pages() {
         }
     }
     pages.push_back({"MONSTER TURNS", BuildMonsterTurns});
+    pages.push_back({"TOWER", BuildTower});
     return pages;
 }
 

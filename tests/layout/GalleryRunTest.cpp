@@ -45,8 +45,8 @@ TEST(GalleryRun, PagesTurnByButtonAndKeyAndWrapAround) {
     fs::create_directories(dir);
 
     // Page 1 at two moments (the monsters move), pages 2 and 3 turned by the button, page 4 by
-    // the key, then back to page 2 by going round: 28 pages, so 26 more steps from page 4.
-    constexpr int kPages = 28;
+    // the key, then back to page 2 by going round: 29 pages, so 27 more steps from page 4.
+    constexpr int kPages = 29;
     std::ostringstream script;
     script << "AT f2 screenshot " << (dir / "p1.png").string() << "\n"
            << "AT f27 screenshot " << (dir / "p1-later.png").string() << "\n"

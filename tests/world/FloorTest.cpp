@@ -10,7 +10,10 @@
 #include "UnitFixture.h"
 #include "data/Global.h"
 #include "engine/render/Image.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Resources.h"
 #include "layout/FloorLayout.h"
+#include "layout/TiledImage.h"
 #include "text/BitmapFont.h"
 #include "world/BaseObj.h"
 #include "world/EncountMaster.h"
@@ -370,6 +373,43 @@ TEST_F(FloorTest, TheGhostMarkerFlashesAtItsStepIndex) {
     fm->UpdateGhostPosition(50, 4);
     EXPECT_EQ(fm->mCacheGhostFloorNum, 50);
     EXPECT_EQ(fm->mCacheGhostStepNum, 4);
+}
+
+} // namespace
+
+namespace {
+
+using TiledImageTest = UnitFixture;
+
+TEST_F(TiledImageTest, RowsRepeatTheCellAndEndOnItsEdgeColumn) {
+    struct Case {
+        float width;
+        std::vector<int> srcWidths;
+    };
+    const engine::Sprite cell = engine::Resources::LoadSprite("Sprites/Stage/block12x12", 4);
+    ASSERT_TRUE(static_cast<bool>(cell));
+    const Case cases[] = {{37.0f, {12, 12, 12, 1}}, {12.0f, {12}}, {121.0f, {12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        engine::SceneTree scene;
+        engine::Node* node = scene.CreateNode("Row");
+        node->SetLocalPosition(10.0f, 0.0f);
+        auto* row = node->AddComponent<TiledImage>(cell);
+        row->SetSize(c.width, 12.0f);
+        engine::DrawList list;
+        engine::BuildDrawList(scene, list);
+        ASSERT_EQ(list.Commands().size(), c.srcWidths.size());
+        float x = -c.width / 2.0f;
+        for (size_t i = 0; i < c.srcWidths.size(); ++i) {
+            const engine::DrawCommand& cmd = list.Commands()[i];
+            EXPECT_EQ(cmd.src.w, c.srcWidths[i]);
+            EXPECT_EQ(cmd.src.x, cell.rect.x) << "every tile starts at the cell's edge column";
+            EXPECT_FLOAT_EQ(cmd.local.x, x);
+            EXPECT_FLOAT_EQ(cmd.local.w, static_cast<float>(c.srcWidths[i]));
+            x += cmd.local.w;
+        }
+        EXPECT_FLOAT_EQ(x, c.width / 2.0f);
+    }
 }
 
 } // namespace

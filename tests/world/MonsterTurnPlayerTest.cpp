@@ -72,8 +72,11 @@ TEST_F(MonsterTurnPlayerTest, TheGalleryPlaysEveryKindByItsRules) {
     MonsterTurnPlayer* player = nullptr;
     std::vector<MonsterTurnPlayer*> found;
     tree.Root()->GetComponentsInChildren(found, true);
-    ASSERT_EQ(found.size(), 1u);
-    player = found[0];
+    // The turns page (one unit per kind) and the tower page (the whole ring).
+    ASSERT_EQ(found.size(), 2u);
+    player = found[0]->GetUnits().size() < found[1]->GetUnits().size() ? found[0] : found[1];
+    const MonsterTurnPlayer* tower = player == found[0] ? found[1] : found[0];
+    EXPECT_EQ(tower->GetUnits().size(), 11u * 11u);
     ASSERT_EQ(player->GetUnits().size(), static_cast<size_t>(M::NUM - M::MAGMA));
     // Show the page, then play a few beats: every unit's turn follows its own cycle.
     player->GetNode()->SetActive(true);
