@@ -38,7 +38,11 @@ int main(int argc, char** argv) {
     RankingClientPump::Install();
     PlayTimeRecorder::Install();
 #ifdef __EMSCRIPTEN__
-    emscripten_set_main_loop_arg([](void* a) { static_cast<engine::App*>(a)->Frame(); }, &app, 0, 1);
+    emscripten_set_main_loop_arg(
+        [](void* a) {
+            if (!static_cast<engine::App*>(a)->Frame()) emscripten_cancel_main_loop();
+        },
+        &app, 0, 1);
     return 0;
 #else
     return app.Run();

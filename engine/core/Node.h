@@ -98,6 +98,9 @@ public:
     T* GetComponent() const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
+    // The first T on this node or its ancestors.
+    template <class T>
+    T* GetComponentInParent() const;
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     size_t GetComponentCount() const { return mComponents.size(); }
@@ -178,6 +181,14 @@ T* Node::GetComponentInChildren(bool includeInactive) const {
     if (T* t = GetComponent<T>()) return t;
     for (const auto& child : mChildren) {
         if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* Node::GetComponentInParent() const {
+    for (const Node* n = this; n != nullptr; n = n->mParent) {
+        if (T* t = n->GetComponent<T>()) return t;
     }
     return nullptr;
 }

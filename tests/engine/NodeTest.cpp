@@ -173,6 +173,11 @@ TEST_F(NodeTest, FindByPathAndSiblingOrder) {
     EXPECT_EQ(tree.Find("A/"), nullptr);
     EXPECT_EQ(tree.Find(""), nullptr);
     EXPECT_EQ(c->GetPath(), "A/B/C");
+    struct Tag : engine::Component {};
+    auto* tag = a->AddComponent<Tag>();
+    EXPECT_EQ(c->GetComponentInParent<Tag>(), tag);
+    EXPECT_EQ(a->GetComponentInChildren<Tag>(), tag);
+    EXPECT_EQ(b1->GetComponentInParent<engine::Component>(), tag);
     ASSERT_TRUE(b2->SetAsFirstSibling());
     EXPECT_EQ(tree.Find("A/B/C"), c);
     EXPECT_EQ(b1->GetSiblingIndex(), 1);
