@@ -16,4 +16,6 @@ public:
     static constexpr int LOTTERY_MONSTER_RETRY_NUM = 3;
     // Chance that the monster hated by the held weapon is swapped for a plant.
     static constexpr float HATE_MONSTER_CHANGE_RATIO = 0.2f;
+    // Chance that a result offers the rewarded video (when one is loaded and no interstitial is due).
+    static constexpr float REWARD_ADS_RATIO = 0.4f;
 };

@@ -108,8 +108,10 @@ public:
     void BtnHeroMove(bool leftFlg);     // toward screen left (true) or right (false)
     void BtnHeroHop();
 
-    // The run's state as one JSON line (the --dump-state output): state, floor, step, score, coins,
-    // the hero's action, the base floor's monsters, the magma position and the ghost floor.
+    // The run's state as one JSON line (the --dump-state output): what wrote it ("state" change or
+    // "move"), the moves so far, state, floor, step, score, coins, the hero's action and its length,
+    // the killer, the base floor's monsters (id, turn, hp, state), the magma position, the ghost floor
+    // and the play time.
     std::string CalcStateJson() const;
     // Registers CalcStateJson with the app and prints a line after every move and state change.
     void EnableStateDump();
@@ -133,7 +135,9 @@ private:
     void UpdateBackgroundStepVolume(int floorNum, int stepNum);
     void ApplyBounceRule(bool goFront);
     void ShowCoinNum();
-    void NotifyStateChanged() const;
+    void NotifyStateChanged(const char* event);
 
     bool mStateDumpFlg = false;
+    const char* mDumpEvent = "state";  // what wrote the current state line: "state" or "move"
+    int mMoveCount = 0;                // moves taken since the scene started, for the state line
 };
