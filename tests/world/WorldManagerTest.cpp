@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ struct MoveCase {
     int score;           // the run's score after the move (that of the hero's step before it)
     int coins;
 };
+
+// Test lists show the case by name.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class MoveTable : public ::testing::TestWithParam<MoveCase> {};
 
