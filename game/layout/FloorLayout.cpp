@@ -144,10 +144,12 @@ Floor* FloorLayout::BuildFloor(engine::Node* parent) {
     floor->LIST_MONSTER.push_back(BuildMonster(monsters, "Monster"));
     floor->COIN_MONSTER = BuildMonster(node, "Coin");
 
-    // The floor labels read over the monsters (the title is spelled across the first floors).
-    floor->BF_FLOOR_NUM_LEFT = AddFont(node, "FloorNumLeft", glyph, BitmapFont::FONT_10X12, BitmapFont::LEFT, -62.0f, ROOM_Y);
+    // The floor labels read over the monsters (the title is spelled across the first floors). The
+    // narrow font keeps a floor number inside the shaft column at the floor's starting end, where
+    // the hero stands when it fades in.
+    floor->BF_FLOOR_NUM_LEFT = AddFont(node, "FloorNumLeft", glyph, BitmapFont::FONT_8X9, BitmapFont::LEFT, -63.0f, ROOM_Y);
     floor->BF_FLOOR_NUM_RIGHT =
-        AddFont(node, "FloorNumRight", glyph, BitmapFont::FONT_10X12, BitmapFont::RIGHT, 62.0f, ROOM_Y);
+        AddFont(node, "FloorNumRight", glyph, BitmapFont::FONT_8X9, BitmapFont::RIGHT, 63.0f, ROOM_Y);
     floor->IMG_GHOST = AddImage(node, "Ghost", engine::Resources::LoadSprite(ICON_PATH, ICON_GHOST), 0.0f, ROOM_Y);
     floor->IMG_GHOST->SetOpacity(0.0f);
 
