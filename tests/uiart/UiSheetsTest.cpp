@@ -130,6 +130,27 @@ TEST(FontSheets, DigitsAreDistinct) {
   }
 }
 
+// Characters that must never collapse into one drawing or a one-pixel variant of it: such a
+// difference is lost once the text is tinted and scaled (0 and O were the same in the bold fonts,
+// B the same as 8 in the small one).
+TEST(FontSheets, LookAlikeCharactersDifferByMoreThanOnePixel) {
+  const char* const kPairs[] = {"0O", "8B", "RA", "MW", "MN", "NW", "WH", "WU"};
+  for (const FontCase& f : kFonts) {
+    const CutSheet sheet(f.path, f.w, f.h);
+    for (const char* pair : kPairs) {
+      int differing = 0;
+      for (int y = 0; y < f.h; ++y) {
+        for (int x = 0; x < f.w; ++x) {
+          const bool a = sheet.At(pair[0] - 32, x, y) == kWhite;
+          const bool b = sheet.At(pair[1] - 32, x, y) == kWhite;
+          differing += a != b ? 1 : 0;
+        }
+      }
+      EXPECT_GE(differing, 2) << f.path << ": " << pair[0] << " and " << pair[1];
+    }
+  }
+}
+
 TEST(InputPatternSheet, EighteenDistinctIcons) {
   const CutSheet sheet("Sprites/Ui/input_pattern25x25", 25, 25);
   ASSERT_GE(sheet.Count(), 18);
