@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/NonNull.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,15 +16,6 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
 
-// The pointer, which must be set: a null stops the test run at once (and tells the compiler so).
-template <class T>
-T* NN(T* p) {
-    if (p == nullptr) {
-        std::fputs("unexpected null pointer in a test scene\n", stderr);
-        std::abort();
-    }
-    return p;
-}
 
 class UiFixture : public ::testing::Test {
 protected:

@@ -2,6 +2,9 @@
 // and the monsters' pose cycle.
 #include <gtest/gtest.h>
 
+#include "../support/NonNull.h"
+#include "../support/GameResources.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -31,22 +34,11 @@ using engine::Node;
 
 namespace {
 
-template <class T>
-T* NN(T* p) {
-    if (p == nullptr) {
-        std::fputs("unexpected null pointer in a test scene\n", stderr);
-        std::abort();
-    }
-    return p;
-}
 
 class GallerySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        OtherSpriteMaster::ResetForTesting();
-        UnitSpriteMaster::ResetForTesting();
-        engine::Resources::Clear();
-        engine::Resources::SetRoot(CM_RESOURCE_DIR);
+        UseResources(CM_RESOURCE_DIR);
         engine::Input::Reset();
         GalleryScene::Build(tree);
         Frame(0.0f);

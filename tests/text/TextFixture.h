@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/NonNull.h"
+#include "../support/GameResources.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,28 +18,12 @@
 #include "text/OtherSpriteMaster.h"
 #include "text/UnitSpriteMaster.h"
 
-// The pointer, which must be set: a null stops the run at once (and tells the compiler so).
-template <class T>
-T* NN(T* p) {
-    if (p == nullptr) {
-        std::fputs("unexpected null pointer in a test scene\n", stderr);
-        std::abort();
-    }
-    return p;
-}
 
 class TextFixture : public ::testing::Test {
 protected:
     void SetUp() override { UseResources(CM_RESOURCE_DIR); }
     void TearDown() override { UseResources(CM_RESOURCE_DIR); }
 
-    // Points the engine and the catalogues at a resource folder, with nothing cached.
-    static void UseResources(const char* root) {
-        OtherSpriteMaster::ResetForTesting();
-        UnitSpriteMaster::ResetForTesting();
-        engine::Resources::Clear();
-        engine::Resources::SetRoot(root);
-    }
 
     void Frame(float dt) {
         tree.Update(dt);
