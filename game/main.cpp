@@ -3,6 +3,7 @@
 #include "engine/core/AppOptions.h"
 #include "engine/core/Scenes.h"
 #include "layout/DemoScene.h"
+#include "layout/GameScenes.h"
 #include "layout/GalleryScene.h"
 #include "ranking/RankingClientPump.h"
 #include "scene/PlayTimeRecorder.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     }
 
     DemoScene::Register();
+    GameScenes::Register();
     GalleryScene::Register();
     const std::string firstScene = engine::Scenes::Has("PreTitleScene") ? "PreTitleScene" : DemoScene::NAME;
 
