@@ -196,6 +196,8 @@ MainSceneManager* MainSceneLayout::BuildInto(engine::SceneTree& tree) {
     // The title HUD along the top edge.
     Node* top = AddEdgeGroup(root, "TopAnchor", "Top", engine::AnchorGroup::Edge::Top);
     manager->TOP_GROUP = top;
+    // A dark band keeps the HUD readable over the tower.
+    L::AddRect(top, "Band", 0.0f, -17.0f, FULL_W, 34.0f, L::PLAIN_WHITE, L::Rgb(0x222034, 0.8f));
     auto* info = top->AddComponent<InfoBoard>();
     info->TXT_BEST_SCORE = L::AddLabel(top, "BestScore", -68.0f, -8.0f, "", HAlign::Left, L::Rgb(0xfbf236));
     info->TXT_COIN_NUM = L::AddLabel(top, "CoinNum", -58.0f, -18.0f, "", HAlign::Left);
@@ -228,7 +230,9 @@ MainSceneManager* MainSceneLayout::BuildInto(engine::SceneTree& tree) {
     hint->SetActive(false);
     world->SHOP_INTRODUCTION = hint;
 
-    Node* adGuardNode = L::AddNode(top, "AdGuardBlock", 30.0f, -44.0f);
+    // The throw is relative to the block's own origin, so it sits inside a placed holder.
+    Node* adGuardHolder = L::AddNode(top, "AdGuardHolder", 30.0f, -44.0f);
+    Node* adGuardNode = L::AddNode(adGuardHolder, "AdGuardBlock", 0.0f, 0.0f);
     L::AddImage(adGuardNode, "Block", 0.0f, 0.0f, "Sprites/Ui/adguard24x24", 0);
     auto* adGuard = adGuardNode->AddComponent<AdGuardBlock>();
     adGuard->BF_NUM = AddBitmapText(adGuardNode, "Num", 0.0f, 0.0f, BitmapFont::FONT_9X9, "3", BitmapFont::CENTER);
