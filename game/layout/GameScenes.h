@@ -1,7 +1,6 @@
 #pragma once
 
-// Registers the game's scenes ("PreTitleScene", "TutorialScene", "MainScene") and makes the scene
-// managers count play time into the player record.
+// Registers the game's scenes: "PreTitleScene", "TutorialScene" and "MainScene".
 class GameScenes {
 public:
     static constexpr const char* BOOT_SCENE = "PreTitleScene";

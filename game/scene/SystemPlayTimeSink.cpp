@@ -1,5 +1,0 @@
-#include "scene/SystemPlayTimeSink.h"
-
-#include "data/Global.h"
-
-void SystemPlayTimeSink::AddPlayTimeSecond() { Global::Instance().GetSystemSD().mTotalPlayTime += 1; }
