@@ -114,7 +114,8 @@ ResultBoard* BuildResultBoard(Node* parent, bool eng) {
     L::AddImage(node, "TitleBar", 0.0f, 50.0f, "Sprites/Ui/titlebar64x12", 2)->GetNode()->SetLocalRotation(4.0f);
     board->TXT_NEW_RECORD = L::AddLabel(node, "NewRecord", 0.0f, 50.0f, eng ? "NEW RECORD!" : "新記録！", HAlign::Center, L::Rgb(0x222034));
     board->TXT_SCORE = L::AddLabel(node, "Score", 0.0f, 34.0f, "", HAlign::Center, L::Rgb(0xfbf236));
-    board->TXT_MESSAGE = L::AddLabel(node, "Message", -60.0f, 10.0f, "", HAlign::Left);
+    // Left-aligned inside a box centred on the board.
+    board->TXT_MESSAGE = L::AddLabel(node, "Message", 0.0f, 10.0f, "", HAlign::Left);
     board->TXT_MESSAGE->SetSize(120.0f, 30.0f);
     Node* mini = L::AddNode(node, "Miniature", 0.0f, -40.0f);
     L::AddRect(mini, "Ground", 0.0f, -2.0f, 60.0f, 4.0f, L::PLAIN_WHITE, L::Rgb(0x45283c));
@@ -197,7 +198,7 @@ MainSceneManager* MainSceneLayout::BuildInto(engine::SceneTree& tree) {
     Node* top = AddEdgeGroup(root, "TopAnchor", "Top", engine::AnchorGroup::Edge::Top);
     manager->TOP_GROUP = top;
     // A dark band keeps the HUD readable over the tower.
-    L::AddRect(top, "Band", 0.0f, -17.0f, FULL_W, 34.0f, L::PLAIN_WHITE, L::Rgb(0x222034, 0.8f));
+    L::AddRect(top, "Band", 0.0f, -17.0f, FULL_W, 34.0f, L::PLAIN_WHITE, L::Rgb(0x222034));
     auto* info = top->AddComponent<InfoBoard>();
     info->TXT_BEST_SCORE = L::AddLabel(top, "BestScore", -68.0f, -8.0f, "", HAlign::Left, L::Rgb(0xfbf236));
     info->TXT_COIN_NUM = L::AddLabel(top, "CoinNum", -58.0f, -18.0f, "", HAlign::Left);
