@@ -197,8 +197,9 @@ MainSceneManager* MainSceneLayout::BuildInto(engine::SceneTree& tree) {
     // The title HUD along the top edge.
     Node* top = AddEdgeGroup(root, "TopAnchor", "Top", engine::AnchorGroup::Edge::Top);
     manager->TOP_GROUP = top;
-    // A dark band keeps the HUD readable over the tower.
-    L::AddRect(top, "Band", 0.0f, -17.0f, FULL_W, 34.0f, L::PLAIN_WHITE, L::Rgb(0x222034));
+    // A dark band keeps the HUD readable over the tower; it reaches above the edge for the
+    // tall-screen offset.
+    L::AddRect(top, "Band", 0.0f, -9.0f, FULL_W, 50.0f, L::PLAIN_WHITE, L::Rgb(0x222034));
     auto* info = top->AddComponent<InfoBoard>();
     info->TXT_BEST_SCORE = L::AddLabel(top, "BestScore", -68.0f, -8.0f, "", HAlign::Left, L::Rgb(0xfbf236));
     info->TXT_COIN_NUM = L::AddLabel(top, "CoinNum", -58.0f, -18.0f, "", HAlign::Left);
