@@ -213,6 +213,8 @@ MainSceneManager* MainSceneLayout::BuildInto(engine::SceneTree& tree) {
     ringImg->GetNode()->SetLocalScale(0.75f, 0.75f);
     auto* ring = ringNode->AddComponent<ScoreProgressRing>();
     ring->IMG_RING = ringImg;
+    // Matching the best score makes the ring sparkle.
+    ring->KIRAKIRA_RING = ringNode->AddComponent<KirakiraImage>(ringImg, false);
     world->SCORE_PROGRESS_RING = ring;
 
     auto* option = root->CreateChild("OptionBoard")->AddComponent<OptionBoard>();
