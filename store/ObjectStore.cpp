@@ -1,9 +1,12 @@
 #include "ObjectStore.h"
 
+#include <chrono>
 #include <cstring>
+#include <unordered_map>
 
 #include "ApiError.h"
 #include "Dates.h"
+#include "Logger.h"
 #include "Signer.h"
 
 namespace cmstore {
@@ -148,7 +151,8 @@ ObjectStore::Written ObjectStore::Create(const ClassDef& cls, const std::string&
   conn->Begin(true);
   InsertNonce(*conn, nonceKey, w.createDate);
   conn->Execute("INSERT INTO " + Table(cls) + " (" + columns + ") VALUES (" + placeholders + ")", params);
-  conn->Commit();
+  CommitWrite(*conn, cls);
+  RefreshRank(cls, w.objectId);
   return w;
 }
 
@@ -179,7 +183,11 @@ std::vector<std::string> ObjectStore::Import(const ClassDef& cls, const std::str
     }
     conn->Execute(sql, params);
   }
-  conn->Commit();
+  CommitWrite(*conn, cls);
+  if (RankIndex* index = RankFor(cls)) {
+    std::lock_guard guard(mRankRefresh);
+    RebuildRank(cls, *index);
+  }
   return ids;
 }
 
@@ -209,7 +217,8 @@ ObjectStore::Written ObjectStore::Update(const ClassDef& cls, const std::string&
   conn->Execute("UPDATE " + Table(cls) + " SET " + sets + " WHERE \"objectId\" = " +
                     mDb.Param(static_cast<int>(params.size())),
                 params);
-  conn->Commit();
+  CommitWrite(*conn, cls);
+  RefreshRank(cls, objectId);
   return w;
 }
 
@@ -219,7 +228,182 @@ void ObjectStore::Delete(const ClassDef& cls, const std::string& objectId, const
   InsertNonce(*conn, nonceKey, Dates::NowMicros());
   long long n = conn->Execute("DELETE FROM " + Table(cls) + " WHERE \"objectId\" = " + mDb.Param(1), {objectId});
   if (n == 0) throw ApiError(404, "not_found", "no such object");
-  conn->Commit();
+  CommitWrite(*conn, cls);
+  RefreshRank(cls, objectId);
+}
+
+void ObjectStore::CommitWrite(DbConnection& conn, const ClassDef& cls) {
+  try {
+    conn.Commit();
+  } catch (...) {
+    // A failed commit may still have reached the database; only a rebuild knows.
+    if (RankIndex* index = RankFor(cls)) index->MarkStale();
+    throw;
+  }
+}
+
+RankIndex* ObjectStore::RankFor(const ClassDef& cls) const {
+  auto it = mRanks.find(&cls);
+  return it == mRanks.end() ? nullptr : it->second.get();
+}
+
+namespace {
+
+std::string RankColumns(const RankIndexDef& def) {
+  std::string list = "\"objectId\"";
+  for (const auto& k : def.keys) list += ", " + Quote(k);
+  list += ", " + Quote(def.filterColumn) + ", " + Quote(def.levelColumn);
+  return list;
+}
+
+std::vector<ColumnType> RankTypes(const ClassDef& cls, const RankIndexDef& def) {
+  std::vector<ColumnType> types{ColumnType::String};
+  for (const auto& k : def.keys) types.push_back(cls.Find(k)->type);
+  types.push_back(ColumnType::Bool);
+  types.push_back(ColumnType::Int);
+  return types;
+}
+
+RankIndex::RowState ToRankRow(Row&& row) {
+  RankIndex::RowState state;
+  state.objectId = std::get<std::string>(row[0]);
+  state.keys.assign(std::make_move_iterator(row.begin() + 1), std::make_move_iterator(row.end() - 2));
+  state.filter = std::move(row[row.size() - 2]);
+  state.level = std::move(row[row.size() - 1]);
+  return state;
+}
+
+}  // namespace
+
+void ObjectStore::RefreshRank(const ClassDef& cls, const std::string& objectId) {
+  RankIndex* index = RankFor(cls);
+  if (!index) return;
+  std::lock_guard guard(mRankRefresh);
+  try {
+    auto conn = mPool.Acquire();
+    auto rows = conn->Query("SELECT " + RankColumns(index->Def()) + " FROM " + Table(cls) + " WHERE \"objectId\" = " +
+                                mDb.Param(1),
+                            {objectId}, RankTypes(cls, index->Def()));
+    if (rows.empty()) {
+      index->Apply(objectId, std::nullopt);
+    } else {
+      index->Apply(objectId, ToRankRow(std::move(rows[0])));
+    }
+  } catch (const std::exception& e) {
+    // The write stands; ranks go to SQL until the index is rebuilt.
+    index->MarkStale();
+    Logger::Error("rank_index_stale", {{"class", cls.name}, {"message", e.what()}});
+  }
+}
+
+std::int64_t ObjectStore::RebuildRank(const ClassDef& cls, RankIndex& index) {
+  constexpr std::int64_t kBatch = 50000;
+  index.Clear();
+  const std::string sql = "SELECT " + RankColumns(index.Def()) + " FROM " + Table(cls) + " WHERE \"objectId\" > " +
+                          mDb.Param(1) + " ORDER BY \"objectId\" LIMIT " + mDb.Param(2);
+  const auto types = RankTypes(cls, index.Def());
+  std::string last;
+  std::int64_t total = 0;
+  auto conn = mPool.Acquire();
+  for (;;) {
+    // Keyset pages by primary key keep memory bounded however large the class is.
+    auto rows = conn->Query(sql, {last, kBatch}, types);
+    if (rows.empty()) break;
+    std::vector<RankIndex::RowState> states;
+    states.reserve(rows.size());
+    for (auto& row : rows) states.push_back(ToRankRow(std::move(row)));
+    last = states.back().objectId;
+    total += static_cast<std::int64_t>(states.size());
+    index.AddRows(states);
+    if (static_cast<std::int64_t>(rows.size()) < kBatch) break;
+  }
+  index.Ready();
+  return total;
+}
+
+std::int64_t ObjectStore::EnableRankIndexes() {
+  std::int64_t total = 0;
+  std::lock_guard guard(mRankRefresh);
+  for (const auto& cls : mSchema.Classes()) {
+    if (!cls.rankIndex) continue;
+    auto& slot = mRanks[&cls];
+    if (!slot) slot = std::make_unique<RankIndex>(*cls.rankIndex);
+    auto started = std::chrono::steady_clock::now();
+    std::int64_t rows = RebuildRank(cls, *slot);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    Logger::Info("rank_index_built", {{"class", cls.name}, {"rows", rows}, {"visible", slot->Size()}, {"ms", ms}});
+    total += rows;
+  }
+  return total;
+}
+
+void ObjectStore::MaintainRankIndexes() {
+  for (auto& [cls, index] : mRanks) {
+    if (!index->Stale()) continue;
+    try {
+      std::lock_guard guard(mRankRefresh);
+      std::int64_t rows = RebuildRank(*cls, *index);
+      Logger::Info("rank_index_built", {{"class", cls->name}, {"rows", rows}, {"visible", index->Size()}});
+    } catch (const std::exception& e) {
+      index->MarkStale();
+      Logger::Error("rank_index_stale", {{"class", cls->name}, {"message", e.what()}});
+    }
+  }
+}
+
+bool ObjectStore::MatchRank(const RankIndex& index, const QueryRequest& q, bool forCount, std::int64_t& level,
+                            std::optional<std::int64_t>& above) const {
+  const RankIndexDef& def = index.Def();
+  bool haveFilter = false, haveLevel = false;
+  above.reset();
+  for (const auto& c : q.where) {
+    const std::string& name = c.column->name;
+    if (name == def.filterColumn && c.op == CompareOp::Eq && !haveFilter && std::holds_alternative<bool>(c.value) &&
+        std::get<bool>(c.value) == def.filterValue) {
+      haveFilter = true;
+    } else if (name == def.levelColumn && c.op == CompareOp::Lte && !haveLevel &&
+               std::holds_alternative<std::int64_t>(c.value)) {
+      haveLevel = true;
+      level = std::get<std::int64_t>(c.value);
+    } else if (forCount && name == def.keys[0] && c.op == CompareOp::Gt && !above &&
+               std::holds_alternative<std::int64_t>(c.value)) {
+      above = std::get<std::int64_t>(c.value);
+    } else {
+      return false;
+    }
+  }
+  if (!haveFilter || !haveLevel) return false;
+  if (forCount) return true;
+  // The order must be the index's own: its keys, then objectId, all descending.
+  size_t i = 0;
+  for (; i < q.order.size() && i < def.keys.size(); ++i) {
+    if (q.order[i].column->name != def.keys[i] || !q.order[i].desc) return false;
+  }
+  if (i != def.keys.size()) return false;
+  if (q.order.size() == i) return true;
+  return q.order.size() == i + 1 && q.order[i].column->name == "objectId" && q.order[i].desc;
+}
+
+json ObjectStore::FetchInOrder(const ClassDef& cls, const std::vector<std::string>& ids) {
+  json results = json::array();
+  if (ids.empty()) return results;
+  std::string in;
+  std::vector<Value> params;
+  for (const auto& id : ids) {
+    params.push_back(id);
+    in += (in.empty() ? "" : ", ") + mDb.Param(static_cast<int>(params.size()));
+  }
+  auto conn = mPool.Acquire();
+  auto rows = conn->Query("SELECT " + SelectList(cls) + " FROM " + Table(cls) + " WHERE \"objectId\" IN (" + in + ")",
+                          params, RowTypes(cls));
+  std::unordered_map<std::string, size_t> at;
+  for (size_t i = 0; i < rows.size(); ++i) at.emplace(std::get<std::string>(rows[i][0]), i);
+  // A row deleted since the index was read is simply left out.
+  for (const auto& id : ids) {
+    auto it = at.find(id);
+    if (it != at.end()) results.push_back(RowToJson(cls, rows[it->second]));
+  }
+  return results;
 }
 
 std::optional<json> ObjectStore::Find(const ClassDef& cls, const std::string& objectId) {
@@ -242,6 +426,11 @@ std::string ObjectStore::WhereClause(const QueryRequest& q, std::vector<Value>& 
 }
 
 json ObjectStore::Query(const ClassDef& cls, const QueryRequest& q) {
+  if (RankIndex* index = RankFor(cls); index && index->Usable()) {
+    std::int64_t level = 0;
+    std::optional<std::int64_t> above;
+    if (MatchRank(*index, q, false, level, above)) return FetchInOrder(cls, index->Page(level, q.skip, q.limit));
+  }
   std::vector<Value> params;
   std::string sql = "SELECT " + SelectList(cls) + " FROM " + Table(cls) + WhereClause(q, params);
   // objectId closes every order so that equal rows always come back in the same order.
@@ -270,6 +459,11 @@ json ObjectStore::Query(const ClassDef& cls, const QueryRequest& q) {
 }
 
 std::int64_t ObjectStore::Count(const ClassDef& cls, const QueryRequest& q) {
+  if (RankIndex* index = RankFor(cls); index && index->Usable()) {
+    std::int64_t level = 0;
+    std::optional<std::int64_t> above;
+    if (MatchRank(*index, q, true, level, above)) return index->Count(level, above);
+  }
   std::vector<Value> params;
   std::string sql = "SELECT COUNT(*) FROM " + Table(cls) + WhereClause(q, params);
   auto conn = mPool.Acquire();

@@ -3,12 +3,16 @@
 // runs every write, together with the nonce that authorised it, in one transaction.
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "ConnectionPool.h"
+#include "RankIndex.h"
 #include "RequestParser.h"
 #include "Schema.h"
 
@@ -47,6 +51,13 @@ class ObjectStore {
   // Drops recorded nonces older than the given time (microseconds).
   void PurgeNonces(std::int64_t olderThanMicros);
 
+  // Builds the in-memory rank index of every class that declares one, from the database.
+  // From then on the ranking's count and list queries are answered from memory, every other
+  // query still by SQL. Returns the number of rows indexed.
+  std::int64_t EnableRankIndexes();
+  // Rebuilds an index that may have missed a write (its row could not be read back).
+  void MaintainRankIndexes();
+
   bool Healthy();
   const char* Backend() const { return mDb.Backend(); }
 
@@ -58,9 +69,23 @@ class ObjectStore {
   std::vector<ColumnType> RowTypes(const ClassDef& cls) const;
   void InsertNonce(DbConnection& conn, const std::string& nonceKey, std::int64_t now);
 
+  // Commits; a commit that failed may have landed, so the rank index is marked for a rebuild.
+  void CommitWrite(DbConnection& conn, const ClassDef& cls);
+  RankIndex* RankFor(const ClassDef& cls) const;
+  // Reads the written row back after its transaction ended and puts it into the index.
+  void RefreshRank(const ClassDef& cls, const std::string& objectId);
+  std::int64_t RebuildRank(const ClassDef& cls, RankIndex& index);
+  // The rank index's shape: filter = value, level <= L and, for a count, first key > S.
+  bool MatchRank(const RankIndex& index, const QueryRequest& q, bool forCount, std::int64_t& level,
+                 std::optional<std::int64_t>& above) const;
+  nlohmann::json FetchInOrder(const ClassDef& cls, const std::vector<std::string>& ids);
+
   Database& mDb;
   const Schema& mSchema;
   ConnectionPool mPool;
+  std::map<const ClassDef*, std::unique_ptr<RankIndex>> mRanks;
+  // Serialises read-back and rebuild, so the last write's read-back is applied last.
+  std::mutex mRankRefresh;
 };
 
 }  // namespace cmstore

@@ -45,6 +45,8 @@ const ClassDef* Schema::FindClass(std::string_view name) const {
 
 namespace {
 
+constexpr size_t RankIndexDefMaxKeys = 3;
+
 [[noreturn]] void Fail(const std::string& why) { throw std::runtime_error("schema: " + why); }
 
 ColumnType ParseType(const std::string& s, const std::string& column) {
@@ -70,6 +72,49 @@ Value ParseDefault(const json& j, const ColumnDef& col) {
     case ColumnType::Date: break;
   }
   Fail("default of " + col.name + " does not match its type");
+}
+
+RankIndexDef ParseRankIndex(const json& j, const ClassDef& cls) {
+  const std::string where = "rankIndex of " + cls.name;
+  if (!j.is_object()) Fail(where + " must be an object");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() != "order" && it.key() != "filter" && it.key() != "partition") Fail(where + " has unknown key " + it.key());
+  }
+  RankIndexDef def;
+  if (!j.contains("order") || !j["order"].is_array()) Fail(where + " needs an order");
+  const auto& order = j["order"];
+  // objectId closes the order so that it is total; every key runs descending.
+  if (order.size() < 2 || order.size() > RankIndexDefMaxKeys + 1 || order.back() != "-objectId") {
+    Fail(where + ": order is 1..3 descending int or date columns, then \"-objectId\"");
+  }
+  for (size_t i = 0; i + 1 < order.size(); ++i) {
+    if (!order[i].is_string()) Fail(where + ": order keys are column names");
+    std::string k = order[i].get<std::string>();
+    if (k.size() < 2 || k[0] != '-') Fail(where + ": order key " + k + " must be descending");
+    k.erase(0, 1);
+    const ColumnDef* col = cls.Find(k);
+    if (!col || (col->type != ColumnType::Int && col->type != ColumnType::Date)) {
+      Fail(where + ": order key " + k + " must be an int or date column");
+    }
+    for (const auto& earlier : def.keys) {
+      if (earlier == k) Fail(where + " names " + k + " twice");
+    }
+    def.keys.push_back(k);
+  }
+  if (!j.contains("filter") || !j["filter"].is_object() || j["filter"].size() != 1) {
+    Fail(where + " needs a filter of one bool column");
+  }
+  def.filterColumn = j["filter"].begin().key();
+  const ColumnDef* filter = cls.Find(def.filterColumn);
+  if (!filter || filter->type != ColumnType::Bool || !j["filter"].begin().value().is_boolean()) {
+    Fail(where + ": the filter is one bool column and its value");
+  }
+  def.filterValue = j["filter"].begin().value().get<bool>();
+  if (!j.contains("partition") || !j["partition"].is_string()) Fail(where + " needs a partition column");
+  def.levelColumn = j["partition"].get<std::string>();
+  const ColumnDef* level = cls.Find(def.levelColumn);
+  if (!level || level->type != ColumnType::Int) Fail(where + ": the partition must be an int column");
+  return def;
 }
 
 }  // namespace
@@ -145,6 +190,7 @@ Schema Schema::Parse(const std::string& text) {
         cls.indexes.push_back(std::move(keys));
       }
     }
+    if (jc.contains("rankIndex")) cls.rankIndex = ParseRankIndex(jc["rankIndex"], cls);
     schema.mClasses.push_back(std::move(cls));
   }
   if (schema.mClasses.empty()) Fail("no classes");

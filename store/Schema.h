@@ -2,6 +2,7 @@
 // The classes the store serves, their typed columns and their indexes, read from a schema file.
 // Every identifier that ever reaches SQL text comes from here and has passed IsIdentifier.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +29,20 @@ struct IndexKey {
   bool desc = false;
 };
 
+// An in-memory rank index: rows with filterColumn = filterValue, ordered by the numeric keys and
+// then objectId, all descending, partitioned by levelColumn (queried with "<= L").
+struct RankIndexDef {
+  std::vector<std::string> keys;  // 1..3 int or date columns
+  std::string filterColumn;       // a bool column
+  bool filterValue = false;
+  std::string levelColumn;        // an int column
+};
+
 struct ClassDef {
   std::string name;
   std::vector<ColumnDef> columns;  // system columns first
   std::vector<std::vector<IndexKey>> indexes;
+  std::optional<RankIndexDef> rankIndex;
 
   const ColumnDef* Find(std::string_view column) const;
 };

@@ -328,15 +328,20 @@ void Server::Routes() {
 
 void Server::PurgeLoop() {
   std::unique_lock<std::mutex> lock(mStopMutex);
+  int ticks = 0;
   while (!mStopping) {
-    mStopCv.wait_for(lock, std::chrono::seconds(60));
+    // A rank index that missed a write is rebuilt within seconds; nonces go once a minute.
+    mStopCv.wait_for(lock, std::chrono::seconds(5));
     if (mStopping) break;
     lock.unlock();
-    try {
-      // Two windows: a timestamp may lie one window in the future.
-      mStore.PurgeNonces(Dates::NowMicros() - 2 * kReplayWindowSeconds * 1000000);
-    } catch (const std::exception& e) {
-      Logger::Error("nonce_purge", {{"message", e.what()}});
+    mStore.MaintainRankIndexes();
+    if (++ticks % 12 == 0) {
+      try {
+        // Two windows: a timestamp may lie one window in the future.
+        mStore.PurgeNonces(Dates::NowMicros() - 2 * kReplayWindowSeconds * 1000000);
+      } catch (const std::exception& e) {
+        Logger::Error("nonce_purge", {{"message", e.what()}});
+      }
     }
     lock.lock();
   }

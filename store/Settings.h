@@ -18,6 +18,9 @@ struct Settings {
   bool masterRemote = false;
   std::int64_t maxSkip = 1000000;
   int threads = 8;
+  // "auto": on for SQLite (one serve process per file), off for PostgreSQL, where other
+  // processes' writes would not reach this process's index; "on" / "off" force it.
+  std::string rankIndex = "auto";
   std::string portFile;
 
   // Reads a settings file; with createIfMissing, writes one with fresh random keys (mode 0600).

@@ -210,6 +210,16 @@ StoreProcess::StoreProcess(std::string database, std::string workDir, StoreKeys 
   std::ofstream(mSettings) << s.dump(2);
 }
 
+void StoreProcess::SetSetting(const std::string& key, const std::string& value) {
+  nlohmann::json s;
+  {
+    std::ifstream in(mSettings);
+    in >> s;
+  }
+  s[key] = value;
+  std::ofstream(mSettings) << s.dump(2);
+}
+
 StoreProcess::~StoreProcess() {
   if (mPid > 0) {
     Kill(SIGKILL);

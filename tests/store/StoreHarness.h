@@ -57,6 +57,8 @@ class StoreProcess {
   StoreProcess(std::string database, std::string workDir, StoreKeys keys = StoreKeys());
   ~StoreProcess();
 
+  // Changes one string setting in the settings file (takes effect at the next Start).
+  void SetSetting(const std::string& key, const std::string& value);
   // Starts and waits until /v1/health answers; false (and LogTail()) if it does not.
   bool Start();
   void Kill(int signal);

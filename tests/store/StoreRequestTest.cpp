@@ -86,6 +86,11 @@ TEST(StoreSchema, ShippedRankingClassHasItsFifteenColumns) {
   EXPECT_EQ(cls.Find("penalty_level")->defaultValue, Value(std::int64_t{0}));
   EXPECT_EQ(cls.Find("name")->maxLength, 64);
   EXPECT_TRUE(cls.Find("updateDate")->system);
+  ASSERT_TRUE(cls.rankIndex.has_value());
+  EXPECT_EQ(cls.rankIndex->keys, (std::vector<std::string>{"score", "coin", "updateDate"}));
+  EXPECT_EQ(cls.rankIndex->filterColumn, "ng_flg");
+  EXPECT_FALSE(cls.rankIndex->filterValue);
+  EXPECT_EQ(cls.rankIndex->levelColumn, "penalty_level");
 }
 
 TEST(StoreSchema, RefusesBadSchemas) {
@@ -99,6 +104,21 @@ TEST(StoreSchema, RefusesBadSchemas) {
       R"({"classes":[{"name":"C","columns":[{"name":"x","type":"int"}],"indexes":[["y"]]}]})",
       R"({"classes":[{"name":"C","columns":[{"name":"x","type":"int","default":"zero"}]}]})",
       R"({"classes":[{"name":"C","columns":[{"name":"objectId","type":"int"}]}]})",
+      // Rank indexes: descending numeric keys closed by -objectId, one bool filter, an int level.
+      R"({"classes":[{"name":"C","columns":[{"name":"s","type":"int"},{"name":"b","type":"bool"},{"name":"l","type":"int"}],
+          "rankIndex":{"order":["-s"],"filter":{"b":false},"partition":"l"}}]})",
+      R"({"classes":[{"name":"C","columns":[{"name":"s","type":"int"},{"name":"b","type":"bool"},{"name":"l","type":"int"}],
+          "rankIndex":{"order":["s","-objectId"],"filter":{"b":false},"partition":"l"}}]})",
+      R"({"classes":[{"name":"C","columns":[{"name":"s","type":"string"},{"name":"b","type":"bool"},{"name":"l","type":"int"}],
+          "rankIndex":{"order":["-s","-objectId"],"filter":{"b":false},"partition":"l"}}]})",
+      R"({"classes":[{"name":"C","columns":[{"name":"s","type":"int"},{"name":"b","type":"bool"},{"name":"l","type":"int"}],
+          "rankIndex":{"order":["-s","-s","-objectId"],"filter":{"b":false},"partition":"l"}}]})",
+      R"({"classes":[{"name":"C","columns":[{"name":"s","type":"int"},{"name":"b","type":"bool"},{"name":"l","type":"int"}],
+          "rankIndex":{"order":["-s","-objectId"],"filter":{"l":0},"partition":"l"}}]})",
+      R"({"classes":[{"name":"C","columns":[{"name":"s","type":"int"},{"name":"b","type":"bool"},{"name":"l","type":"int"}],
+          "rankIndex":{"order":["-s","-objectId"],"filter":{"b":false},"partition":"b"}}]})",
+      R"({"classes":[{"name":"C","columns":[{"name":"s","type":"int"},{"name":"b","type":"bool"},{"name":"l","type":"int"}],
+          "rankIndex":{"order":["-s","-objectId"],"filter":{"b":false},"partition":"l","extra":1}}]})",
   };
   for (const char* text : bad) EXPECT_THROW(Schema::Parse(text), std::runtime_error) << text;
 }
