@@ -115,8 +115,11 @@ ResultBoard* BuildResultBoard(Node* parent, bool eng) {
     board->TXT_NEW_RECORD = L::AddLabel(node, "NewRecord", 0.0f, 50.0f, eng ? "NEW RECORD!" : "新記録！", HAlign::Center, L::Rgb(0x222034));
     board->TXT_SCORE = L::AddLabel(node, "Score", 0.0f, 34.0f, "", HAlign::Center, L::Rgb(0xfbf236));
     // Left-aligned inside a box centred on the board.
-    board->TXT_MESSAGE = L::AddLabel(node, "Message", 0.0f, 10.0f, "", HAlign::Left);
-    board->TXT_MESSAGE->SetSize(120.0f, 30.0f);
+    // Wrapped: a long cause in Japanese takes a fourth line.
+    board->TXT_MESSAGE = L::AddLabel(node, "Message", 0.0f, 4.0f, "", HAlign::Left);
+    board->TXT_MESSAGE->SetSize(122.0f, 40.0f);
+    board->TXT_MESSAGE->SetVAlign(engine::VAlign::Top);
+    board->TXT_MESSAGE->SetWrap(true);
     Node* mini = L::AddNode(node, "Miniature", 0.0f, -40.0f);
     L::AddRect(mini, "Ground", 0.0f, -2.0f, 60.0f, 4.0f, L::PLAIN_WHITE, L::Rgb(0x45283c));
     board->UNIT_HERO = FloorLayout::BuildHero(mini);
