@@ -294,8 +294,10 @@ MainSceneManager* MainSceneLayout::BuildInto(engine::SceneTree& tree) {
     ranking->GetNode()->SetActive(false);
     world->RANKING_BOARD = ranking;
 
-    world->REVIEW_BOARD = BuildReviewBoard(centre, eng);
-    GhostBoard* ghost = BuildGhostBoard(centre, manager, eng);
+    // The two dialogs come last, so their dimming covers the result buttons too.
+    Node* dialogs = root->CreateChild("Dialogs");
+    world->REVIEW_BOARD = BuildReviewBoard(dialogs, eng);
+    GhostBoard* ghost = BuildGhostBoard(dialogs, manager, eng);
     ghost->BTN_GHOST = ghostBtn->GetNode();
     manager->GHOST_BOARD = ghost;
 
