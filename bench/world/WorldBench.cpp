@@ -1,5 +1,5 @@
-// One frame of a run (the world's frame step, every component's update, the draw list) and one
-// move, on the tower stage with its eleven floors, 110 monsters and the hero; and peak memory.
+// One frame of a run in the main scene (the world's frame step through the scene manager, every
+// component's update, the draw list; rasterising apart) and one move; and peak memory.
 //
 //   build/bin/bench_world
 #include <benchmark/benchmark.h>
@@ -22,7 +22,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "layout/FloorLayout.h"
+#include "layout/MainSceneLayout.h"
+#include "scene/MainSceneManager.h"
 #include "world/Floor.h"
 #include "world/FloorManager.h"
 #include "world/RandomManager.h"
@@ -63,15 +64,8 @@ struct Run {
         AudioManager::ResetInstance();
         AudioManager::SetSceneTree(&tree);
 
-        engine::Node* root = tree.CreateNode("Main");
-        FloorLayout::Stage stage = FloorLayout::BuildStage(root);
-        world = root->CreateChild("World")->AddComponent<WorldManager>();
-        world->STAGE_MANAGER = stage.stageManager;
-        world->FLOOR_MANAGER = stage.floorManager;
-        world->UNIT_HERO = stage.hero;
-        world->IMG_CURTAIN = root->CreateChild("Curtain")->AddComponent<engine::Image>();
-        world->SHOP_BUTTON = root->CreateChild("ShopButton");
-        world->RESULT_BUTTONS = root->CreateChild("ResultButtons");
+        world = MainSceneLayout::BuildInto(tree)->WORLD_MANAGER;
+        tree.Update(kFrame);  // the scene starts: panels, world, title music
         Start();
     }
     ~Run() {
@@ -85,14 +79,15 @@ struct Run {
     }
 
     void Frame() {
-        world->UpdateWorldManager(kFrame);
-        tree.Update(kFrame);
+        tree.Update(kFrame);  // the scene manager runs the world's frame step
         tree.FlushDestroyed();
         engine::BuildDrawList(tree, list);
     }
     // A fresh run, under way in GAME_MAIN.
     void Start() {
-        world->InitWorldManager();
+        if (world->GetState() != WorldManager::TITLE_OPEN && world->GetState() != WorldManager::TITLE_MAIN) {
+            world->InitWorldManager();
+        }
         while (world->GetState() != WorldManager::TITLE_MAIN) Frame();
         world->BtnHeroMoveEx(true);
         while (world->GetState() != WorldManager::GAME_MAIN) Frame();
