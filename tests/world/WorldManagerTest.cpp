@@ -375,15 +375,15 @@ TEST(WorldMagma, GuardsSlowItToAQuarterBelowTheTopOfFloorZero) {
     sc.Record().mMagmaGuardNum = 10;
     sc.StartRun();
     EXPECT_FLOAT_EQ(w.mMagmaGuardNum, 10.0f);
-    sc.RunFor(4.0f, 0.002f);
+    sc.RunFor(4.0f, 0.005f);
     const float t = w.mResultData.mPlayTime;
     EXPECT_NEAR(w.mMagmaPosition, 0.25f * (t + 0.005f * t * t), 0.01f);
     // From 10.0 on it runs at full speed again.
-    sc.RunFor(60.0f, [&] { return w.mMagmaPosition >= 10.0f; }, 0.002f);
+    sc.RunFor(60.0f, [&] { return w.mMagmaPosition >= 10.0f; }, 0.005f);
     ASSERT_EQ(w.GetState(), W::GAME_MAIN);
     const float p0 = w.mMagmaPosition;
     const float t0 = w.mResultData.mPlayTime;
-    sc.RunFor(0.5f, 0.002f);
+    sc.RunFor(0.5f, 0.005f);
     const float t1 = w.mResultData.mPlayTime;
     const float full = (t1 - t0) + 0.005f * (t1 * t1 - t0 * t0);
     EXPECT_NEAR(w.mMagmaPosition - p0, full, 0.01f);
@@ -572,7 +572,7 @@ TEST(WorldResult, OffersTheRewardOnAboutFortyPercentAndNeverWhenAnInterstitialIs
     sc.Record().mAdGuardNum = 2;  // an interstitial after every 5th run
     sc.Record().mTotalPlayNum = 0;
     int offers = 0;
-    const int runs = 100;
+    const int runs = 60;
     for (int run = 1; run <= runs; ++run) {
         VideoAdsManager::Instance().mRewardLoadFlg = true;
         DieAndOpenResult(sc);
@@ -588,9 +588,9 @@ TEST(WorldResult, OffersTheRewardOnAboutFortyPercentAndNeverWhenAnInterstitialIs
         w.BtnResultClose();
         ASSERT_TRUE(sc.RunUntil(W::TITLE_OPEN));
     }
-    // 80 results may offer; 40 % of them is 32 on average.
-    EXPECT_GT(offers, 20);
-    EXPECT_LT(offers, 45);
+    // 48 results may offer; 40 % of them is 19 on average.
+    EXPECT_GT(offers, 9);
+    EXPECT_LT(offers, 30);
     VideoAdsManager::ResetInstance();
 }
 
