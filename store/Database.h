@@ -40,6 +40,15 @@ class DbConnection {
   virtual bool Healthy() = 0;
 };
 
+// Notifications of other processes' commits (PostgreSQL LISTEN), on a connection of its own.
+class ChangeListener {
+ public:
+  virtual ~ChangeListener() = default;
+  // Waits up to timeoutMs for notifications and appends their payloads. Throws DbError
+  // when the connection is lost: notifications may then have been missed.
+  virtual void Wait(int timeoutMs, std::vector<std::string>& payloads) = 0;
+};
+
 class Database {
  public:
   virtual ~Database() = default;
@@ -52,6 +61,11 @@ class Database {
   // Row lock for a read inside a write transaction ("" where the whole database is locked).
   virtual const char* ForUpdate() const = 0;
   virtual std::unique_ptr<DbConnection> Connect() = 0;
+  // Listens on a channel; nullptr where the backend has no notifications (SQLite: one process).
+  virtual std::unique_ptr<ChangeListener> Listen(const std::string& channel) { (void)channel; return nullptr; }
+  // SQL that notifies the channel with the payload bound as parameter n, sent when the
+  // transaction commits; "" where there is none.
+  virtual std::string NotifySql(const std::string& channel, int n) const { (void)channel; (void)n; return ""; }
 
   // Opens the backend named by a setting: a postgresql:// or postgres:// URL, or a file path.
   static std::unique_ptr<Database> Open(const std::string& target);

@@ -31,7 +31,73 @@ void InsertOrReplay(DbConnection& conn, const std::string& sql, const std::vecto
 
 }  // namespace
 
-ObjectStore::ObjectStore(Database& db, const Schema& schema) : mDb(db), mSchema(schema), mPool(db) {}
+namespace {
+const std::string kRankChannel = "cm_rank";
+}
+
+ObjectStore::ObjectStore(Database& db, const Schema& schema)
+    : mDb(db), mSchema(schema), mPool(db), mProcessToken(Signer::RandomAlnum(12)) {}
+
+ObjectStore::~ObjectStore() {
+  mStopListening = true;
+  if (mListener.joinable()) mListener.join();
+}
+
+void ObjectStore::NotifyWrite(DbConnection& conn, const ClassDef& cls, const std::string& objectId) {
+  if (!cls.rankIndex) return;
+  const std::string sql = mDb.NotifySql(kRankChannel, 1);
+  if (sql.empty()) return;
+  // Delivered only if the transaction commits. Payload: process token, class, objectId.
+  conn.Query(sql, {mProcessToken + " " + cls.name + " " + objectId}, {ColumnType::String});
+}
+
+void ObjectStore::RebuildAll() {
+  for (auto& [cls, index] : mRanks) {
+    std::lock_guard guard(mRankRefresh);
+    std::int64_t rows = RebuildRank(*cls, *index);
+    Logger::Info("rank_index_built", {{"class", cls->name}, {"rows", rows}, {"visible", index->Size()}});
+  }
+}
+
+void ObjectStore::ListenLoop(std::unique_ptr<ChangeListener> listener) {
+  std::vector<std::string> payloads;
+  while (!mStopListening) {
+    if (!listener) {
+      try {
+        listener = mDb.Listen(kRankChannel);
+        mListening = true;
+        // Listening again before the rebuild: nothing written meanwhile is lost.
+        RebuildAll();
+        Logger::Info("rank_listen", {{"state", "resumed"}});
+      } catch (const std::exception& e) {
+        listener.reset();
+        mListening = false;
+        for (auto& [cls, index] : mRanks) index->MarkStale();
+        Logger::Error("rank_listen", {{"message", e.what()}});
+        for (int i = 0; i < 10 && !mStopListening; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+    }
+    payloads.clear();
+    try {
+      listener->Wait(200, payloads);
+    } catch (const std::exception& e) {
+      // Writes of other processes may pass unseen until the rebuild after reconnecting.
+      listener.reset();
+      mListening = false;
+      for (auto& [cls, index] : mRanks) index->MarkStale();
+      Logger::Error("rank_listen", {{"message", e.what()}});
+      continue;
+    }
+    for (const auto& p : payloads) {
+      auto a = p.find(' ');
+      auto b = a == std::string::npos ? a : p.find(' ', a + 1);
+      if (b == std::string::npos || p.compare(0, a, mProcessToken) == 0) continue;
+      const ClassDef* cls = mSchema.FindClass(std::string_view(p).substr(a + 1, b - a - 1));
+      if (cls) RefreshRank(*cls, p.substr(b + 1));
+    }
+  }
+}
 
 std::string ObjectStore::Table(const ClassDef& cls) const { return Quote("c_" + cls.name); }
 
@@ -151,6 +217,7 @@ ObjectStore::Written ObjectStore::Create(const ClassDef& cls, const std::string&
   conn->Begin(true);
   InsertNonce(*conn, nonceKey, w.createDate);
   conn->Execute("INSERT INTO " + Table(cls) + " (" + columns + ") VALUES (" + placeholders + ")", params);
+  NotifyWrite(*conn, cls, w.objectId);
   CommitWrite(*conn, cls);
   RefreshRank(cls, w.objectId);
   return w;
@@ -217,6 +284,7 @@ ObjectStore::Written ObjectStore::Update(const ClassDef& cls, const std::string&
   conn->Execute("UPDATE " + Table(cls) + " SET " + sets + " WHERE \"objectId\" = " +
                     mDb.Param(static_cast<int>(params.size())),
                 params);
+  NotifyWrite(*conn, cls, objectId);
   CommitWrite(*conn, cls);
   RefreshRank(cls, objectId);
   return w;
@@ -228,6 +296,7 @@ void ObjectStore::Delete(const ClassDef& cls, const std::string& objectId, const
   InsertNonce(*conn, nonceKey, Dates::NowMicros());
   long long n = conn->Execute("DELETE FROM " + Table(cls) + " WHERE \"objectId\" = " + mDb.Param(1), {objectId});
   if (n == 0) throw ApiError(404, "not_found", "no such object");
+  NotifyWrite(*conn, cls, objectId);
   CommitWrite(*conn, cls);
   RefreshRank(cls, objectId);
 }
@@ -323,7 +392,18 @@ std::int64_t ObjectStore::RebuildRank(const ClassDef& cls, RankIndex& index) {
 
 std::int64_t ObjectStore::EnableRankIndexes() {
   std::int64_t total = 0;
-  std::lock_guard guard(mRankRefresh);
+  std::unique_ptr<ChangeListener> listener;
+  bool follow = false;
+  try {
+    // Listening first, so a write of another process during the rebuild still arrives.
+    listener = mDb.Listen(kRankChannel);
+    follow = listener != nullptr;
+    mListening = follow;
+  } catch (const DbError& e) {
+    follow = true;  // the thread keeps trying and rebuilds once it listens
+    Logger::Error("rank_listen", {{"message", e.what()}});
+  }
+  std::unique_lock guard(mRankRefresh);
   for (const auto& cls : mSchema.Classes()) {
     if (!cls.rankIndex) continue;
     auto& slot = mRanks[&cls];
@@ -334,10 +414,16 @@ std::int64_t ObjectStore::EnableRankIndexes() {
     Logger::Info("rank_index_built", {{"class", cls.name}, {"rows", rows}, {"visible", slot->Size()}, {"ms", ms}});
     total += rows;
   }
+  guard.unlock();
+  if (follow && !mRanks.empty()) {
+    mFollowing = true;
+    mListener = std::thread([this, l = std::move(listener)]() mutable { ListenLoop(std::move(l)); });
+  }
   return total;
 }
 
 void ObjectStore::MaintainRankIndexes() {
+  if (mFollowing && !mListening) return;
   for (auto& [cls, index] : mRanks) {
     if (!index->Stale()) continue;
     try {

@@ -2,12 +2,14 @@
 // The store's operations on validated requests. Builds SQL from schema identifiers only and
 // runs every write, together with the nonce that authorised it, in one transaction.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,9 @@ namespace cmstore {
 class ObjectStore {
  public:
   ObjectStore(Database& db, const Schema& schema);
+  ~ObjectStore();
+  ObjectStore(const ObjectStore&) = delete;
+  ObjectStore& operator=(const ObjectStore&) = delete;
 
   // Creates the tables and indexes the schema needs (safe to run by several processes at once).
   void Migrate();
@@ -55,6 +60,8 @@ class ObjectStore {
   // From then on the ranking's count and list queries are answered from memory, every other
   // query still by SQL. Returns the number of rows indexed.
   std::int64_t EnableRankIndexes();
+  // On PostgreSQL a thread follows the other processes' writes through LISTEN/NOTIFY and
+  // rebuilds after every reconnect, since notifications may have been missed meanwhile.
   // Rebuilds an index that may have missed a write (its row could not be read back).
   void MaintainRankIndexes();
 
@@ -69,6 +76,10 @@ class ObjectStore {
   std::vector<ColumnType> RowTypes(const ClassDef& cls) const;
   void InsertNonce(DbConnection& conn, const std::string& nonceKey, std::int64_t now);
 
+  // Tells the other processes sharing the database which object this transaction wrote.
+  void NotifyWrite(DbConnection& conn, const ClassDef& cls, const std::string& objectId);
+  void ListenLoop(std::unique_ptr<ChangeListener> listener);
+  void RebuildAll();
   // Commits; a commit that failed may have landed, so the rank index is marked for a rebuild.
   void CommitWrite(DbConnection& conn, const ClassDef& cls);
   RankIndex* RankFor(const ClassDef& cls) const;
@@ -86,6 +97,12 @@ class ObjectStore {
   std::map<const ClassDef*, std::unique_ptr<RankIndex>> mRanks;
   // Serialises read-back and rebuild, so the last write's read-back is applied last.
   std::mutex mRankRefresh;
+  std::string mProcessToken;  // tells this process's own notifications apart
+  std::atomic<bool> mStopListening{false};
+  // While following others but not listening, a rebuild could miss writes: only the listen
+  // thread rebuilds then, right after it listens again.
+  std::atomic<bool> mFollowing{false}, mListening{false};
+  std::thread mListener;
 };
 
 }  // namespace cmstore

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <sys/select.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -157,5 +159,66 @@ std::string PostgresDatabase::SqlType(ColumnType type) const {
 }
 
 std::unique_ptr<DbConnection> PostgresDatabase::Connect() { return std::make_unique<PostgresConnection>(mUrl); }
+
+namespace {
+
+class PostgresListener : public ChangeListener {
+ public:
+  PostgresListener(const std::string& url, const std::string& channel) {
+    mConn = PQconnectdb(url.c_str());
+    if (!mConn || PQstatus(mConn) != CONNECTION_OK) {
+      PQfinish(mConn);
+      mConn = nullptr;
+      throw DbError(DbError::Kind::Unavailable, "postgresql listen: cannot connect");
+    }
+    PQsetNoticeProcessor(mConn, [](void*, const char*) {}, nullptr);
+    // The channel is a schema-free fixed word chosen by the store, never outside input.
+    PgResult r(PQexec(mConn, ("LISTEN \"" + channel + "\"").c_str()));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+      PQfinish(mConn);
+      mConn = nullptr;
+      throw DbError(DbError::Kind::Unavailable, "postgresql listen: LISTEN failed");
+    }
+  }
+  ~PostgresListener() override { PQfinish(mConn); }
+  PostgresListener(const PostgresListener&) = delete;
+  PostgresListener& operator=(const PostgresListener&) = delete;
+
+  void Wait(int timeoutMs, std::vector<std::string>& payloads) override {
+    Drain(payloads);
+    if (!payloads.empty()) return;
+    int fd = PQsocket(mConn);
+    if (fd < 0) throw DbError(DbError::Kind::Unavailable, "postgresql listen: connection lost");
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(fd, &set);
+    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    if (select(fd + 1, &set, nullptr, nullptr, &tv) < 0) return;  // EINTR: the caller waits again
+    if (!PQconsumeInput(mConn) || PQstatus(mConn) != CONNECTION_OK) {
+      throw DbError(DbError::Kind::Unavailable, "postgresql listen: connection lost");
+    }
+    Drain(payloads);
+  }
+
+ private:
+  void Drain(std::vector<std::string>& payloads) {
+    while (PGnotify* n = PQnotifies(mConn)) {
+      payloads.emplace_back(n->extra ? n->extra : "");
+      PQfreemem(n);
+    }
+  }
+
+  PGconn* mConn = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<ChangeListener> PostgresDatabase::Listen(const std::string& channel) {
+  return std::make_unique<PostgresListener>(mUrl, channel);
+}
+
+std::string PostgresDatabase::NotifySql(const std::string& channel, int n) const {
+  return "SELECT pg_notify('" + channel + "', $" + std::to_string(n) + ")";
+}
 
 }  // namespace cmstore

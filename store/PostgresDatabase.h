@@ -17,6 +17,8 @@ class PostgresDatabase : public Database {
   std::string SqlType(ColumnType type) const override;
   const char* ForUpdate() const override { return " FOR UPDATE"; }
   std::unique_ptr<DbConnection> Connect() override;
+  std::unique_ptr<ChangeListener> Listen(const std::string& channel) override;
+  std::string NotifySql(const std::string& channel, int n) const override;
 
  private:
   std::string mUrl;

@@ -18,8 +18,8 @@ struct Settings {
   bool masterRemote = false;
   std::int64_t maxSkip = 1000000;
   int threads = 8;
-  // "auto": on for SQLite (one serve process per file), off for PostgreSQL, where other
-  // processes' writes would not reach this process's index; "on" / "off" force it.
+  // "on" / "auto": the in-memory rank index (on PostgreSQL following the other processes
+  // through LISTEN/NOTIFY); "off": every query by SQL.
   std::string rankIndex = "auto";
   std::string portFile;
 

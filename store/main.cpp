@@ -114,9 +114,7 @@ int Serve(const Options& o) {
   auto db = Database::Open(settings.database);
   ObjectStore store(*db, schema);
   store.Migrate();
-  if (settings.rankIndex == "on" || (settings.rankIndex == "auto" && std::strcmp(store.Backend(), "sqlite") == 0)) {
-    store.EnableRankIndexes();
-  }
+  if (settings.rankIndex != "off") store.EnableRankIndexes();
   Server server(settings, schema, store);
   if (!server.Run()) {
     Logger::Error("bind_failed", {{"address", settings.listen}, {"port", settings.port}});

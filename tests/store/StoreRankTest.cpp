@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+#include <chrono>
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -53,7 +57,6 @@ class StoreRankTest : public ::testing::TestWithParam<std::string> {
       mDb = mDir.Path() + "/store.sqlite3";
     }
     mStore = std::make_unique<StoreProcess>(mDb, mDir.Path());
-    // One process per database here, so PostgreSQL may keep the index too.
     mStore->SetSetting("rank_index", "on");
     ASSERT_TRUE(mStore->Start()) << mStore->LogTail();
     Connect();
@@ -272,6 +275,92 @@ TEST_P(StoreRankTest, CountsAndPagesEqualABruteForceRankingAcrossWritesAndRestar
   Reconnect();
   ExpectAgreement(300, "after a crash");
 }
+
+// Two serve processes over one PostgreSQL database: each index follows the other's writes,
+// also after its notification connection was cut and writes went by unseen.
+class StoreRankSharedTest : public StoreRankTest {
+ protected:
+  // Waits until this client's process shows the whole ranking as the database holds it.
+  bool CaughtUp() {
+    for (int i = 0; i < 100; ++i) {
+      const auto rows = ReadRows();  // the ranking points into it
+      auto ranking = Ranking(rows, 9);
+      std::vector<std::string> want;
+      for (const auto* r : ranking) want.push_back(r->id);
+      auto got = Page(9, 0, 1000);
+      if (got == want) return true;
+      if (i == 99) {
+        size_t same = 0;
+        while (same < got.size() && same < want.size() && got[same] == want[same]) ++same;
+        std::fprintf(stderr, "got %zu rows, want %zu, equal up to %zu\n", got.size(), want.size(), same);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  void Use(StoreClient::Credentials creds, int port) {
+    mPlayer = std::make_unique<StoreClient>("127.0.0.1", port, creds);
+  }
+};
+
+TEST_P(StoreRankSharedTest, EachProcessAnswersTheRanksOfTheOthersWrites) {
+  TempDir otherDir;
+  StoreProcess other(mDb, otherDir.Path());
+  ASSERT_TRUE(other.Start()) << other.LogTail();
+  const auto creds = mPlayer->Creds();
+  StoreClient otherPlayer("127.0.0.1", other.Port(), creds);
+  StoreClient otherMaster("127.0.0.1", other.Port(), {other.Keys().appKey, "", "", other.Keys().masterKey});
+
+  std::vector<std::string> ids;
+  for (int i = 0; i < 120; ++i) {
+    // Created alternately through both processes, moderated through the other one.
+    StoreClient& via = i % 2 ? otherPlayer : *mPlayer;
+    json body{{"uuid1", 5000 + i}, {"uuid2", 7}, {"score", static_cast<int>(mRng() % 12)}, {"coin", static_cast<int>(mRng() % 2)}};
+    auto r = via.Send("POST", kObjects, body);
+    ASSERT_EQ(r.status, 201) << r.raw;
+    ids.push_back(r.body["objectId"]);
+    if (i % 5 == 0) {
+      ASSERT_EQ(otherMaster.Send("PUT", kObjects + "/" + ids.back(), json{{"penalty_level", 1 + i % 3}}).status, 200);
+    }
+    if (i % 11 == 0) {
+      ASSERT_EQ(otherMaster.Send("PUT", kObjects + "/" + ids.back(), json{{"ng_flg", true}}).status, 200);
+    }
+  }
+  ASSERT_TRUE(CaughtUp());
+  ExpectAgreement(300, "first process");
+  Use(creds, other.Port());
+  ASSERT_TRUE(CaughtUp());
+  ExpectAgreement(300, "second process");
+
+  // Cut every notification connection; the writes meanwhile reach the others by the rebuild
+  // that follows their reconnect.
+  PGconn* pg = PQconnectdb(mDb.c_str());
+  ASSERT_EQ(PQstatus(pg), CONNECTION_OK);
+  PQclear(PQexec(pg, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE 'LISTEN%'"));
+  PQfinish(pg);
+  for (int i = 0; i < 30; ++i) {
+    StoreClient& via = i % 2 ? otherPlayer : *mPlayer;
+    auto r = via.Send("PUT", kObjects + "/" + ids[mRng() % ids.size()], json{{"score", static_cast<int>(mRng() % 12)}});
+    ASSERT_EQ(r.status, 200) << r.raw;
+  }
+  Use(creds, mStore->Port());
+  ASSERT_TRUE(CaughtUp());
+  ExpectAgreement(300, "first process after reconnecting");
+  Use(creds, other.Port());
+  ASSERT_TRUE(CaughtUp());
+  ExpectAgreement(300, "second process after reconnecting");
+  // Both really lost their notification connection and listened again.
+  for (const std::string& dir : {mDir.Path(), otherDir.Path()}) {
+    std::ifstream in(dir + "/store.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("\"state\":\"resumed\""), std::string::npos) << dir;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreRankSharedTest, ::testing::Values("postgresql"),
+                         [](const auto& p) { return p.param; });
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreRankTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& p) { return p.param; });
