@@ -553,7 +553,7 @@ TEST_F(WorldRun, TheTappingRhythmSetsTheActionLength) {
 
 // ---- the seeded replay ----
 
-// A fixed script of 300 taps: the arrow keys, the hop key and touches where the retry button
+// A fixed script of 300 taps, ten a second: the arrow keys, the hop key and touches where the retry button
 // stands on the result screen (elsewhere in the run the same point is a touch area), drawn by a
 // fixed generator of the test's own.
 std::string ReplayScript() {
@@ -563,7 +563,7 @@ std::string ReplayScript() {
     for (int i = 0; i < 300; ++i) {
         x = x * 1664525u + 1013904223u;
         const std::uint32_t r = (x >> 16) % 100;
-        s << "AT " << 1.0 + 0.2 * i << " ";
+        s << "AT " << 1.0 + 0.1 * i << " ";
         if (r < 40) {
             s << "key right\n";
         } else if (r < 60) {
@@ -588,7 +588,7 @@ std::uint64_t Fnv1a(const std::string& text) {
 
 TEST_F(WorldRun, ASeededReplayEndsInTheSameStateEveryTimeHeadlessAndWindowed) {
     const std::string script = ReplayScript();
-    const double seconds = 1.0 + 0.2 * 300 + 1.0;
+    const double seconds = 1.0 + 0.1 * 300 + 1.0;  // a windowed run keeps to real time
     const GameRun a = PlayMain(dir, 7, script, seconds);
     ASSERT_EQ(a.exitCode, 0) << a.log;
     ASSERT_FALSE(a.lines.empty());
