@@ -9,11 +9,14 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -126,6 +129,26 @@ std::unique_ptr<Fixture> Build(const std::string& backend, int entries) {
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fprintf(stderr, "%s: seeded and analysed %d entries in %.1f s\n", backend.c_str(), entries, secs);
+
+  // Restarted on the seeded database: the start rebuilds the rank index from it.
+  f->store->Kill(SIGTERM);
+  f->store->Wait();
+  if (const char* v = std::getenv("CM_BENCH_STORE_RANK_INDEX")) f->store->SetSetting("rank_index", v);
+  start = std::chrono::steady_clock::now();
+  if (!f->store->Start()) {
+    std::fprintf(stderr, "the store did not restart:\n%s\n", f->store->LogTail().c_str());
+    return nullptr;
+  }
+  secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::string log = f->store->LogTail();
+  auto at = log.rfind("\"event\":\"rank_index_built\"");
+  std::string built = at == std::string::npos ? "no rank index" : log.substr(log.rfind('{', at), log.find('}', at) - log.rfind('{', at) + 1);
+  std::string peak;
+  std::ifstream status("/proc/" + std::to_string(f->store->Pid()) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0 || line.rfind("VmRSS:", 0) == 0) peak += " " + line;
+  }
+  std::fprintf(stderr, "%s: store restart %.2f s until healthy; %s;%s\n", backend.c_str(), secs, built.c_str(), peak.c_str());
   return f;
 }
 

@@ -67,6 +67,7 @@ class StoreProcess {
   bool Running() const { return mPid > 0; }
 
   int Port() const { return mPort; }
+  pid_t Pid() const { return mPid; }
   const StoreKeys& Keys() const { return mKeys; }
   const std::string& SettingsPath() const { return mSettings; }
   std::string LogTail() const;
