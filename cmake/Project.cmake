@@ -9,6 +9,11 @@ if(CM_FUZZ)
   add_custom_target(cm_fuzzers)
 elseif(CM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # GCC's flow analysis sees through the sanitizer checks and reports uninitialised values that
+  # cannot happen (inside std::function and <regex>); the release build keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
 
