@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/ProcessTest.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,23 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
 struct RunResult {
     int exitCode = -1;
     std::string log; // stderr: the debug log
     std::string out; // stdout: --dump-state lines
 };
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Runs cindermount with args; stderr (the debug log) is captured.
 RunResult Cindermount(const std::string& args, const fs::path& dir, const std::string& launcher = "",

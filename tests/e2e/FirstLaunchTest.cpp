@@ -2,6 +2,8 @@
 // mouse, the result and the retry, and a restart that keeps the record.
 #include <gtest/gtest.h>
 
+#include "../support/ProcessTest.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,18 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;

@@ -5,6 +5,8 @@
 // the next one.
 #include <gtest/gtest.h>
 
+#include "../support/ProcessTest.h"
+
 #include <array>
 #include <cstdint>
 #include <iomanip>
@@ -42,18 +44,6 @@ std::vector<int> Seeds(int known, int last) {
         if (s != known) out.push_back(s);
     }
     return out;
-}
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 enum class Mv { F, B, H };

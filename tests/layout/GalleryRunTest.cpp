@@ -2,6 +2,8 @@
 // checks the pictures it took.
 #include <gtest/gtest.h>
 
+#include "../support/ProcessTest.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,18 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 size_t DifferingPixels(const engine::PngImage& a, const engine::PngImage& b) {
     size_t n = 0;
