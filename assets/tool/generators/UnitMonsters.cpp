@@ -3,6 +3,7 @@
 // and holes, and adds the 1-px outline, so every pose of a kind lines up.
 #include <array>
 #include <initializer_list>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,12 @@ struct Dot {
 };
 void Dots(Canvas& c, std::initializer_list<Dot> dots) {
   for (const auto& d : dots) c.Set(d.x, d.y, d.colour);
+}
+
+// A copy of the art with some colours swapped (the hit flashes).
+Canvas Recoloured(Canvas c, std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> swaps) {
+  for (const auto& [from, to] : swaps) c.Replace(from, to);
+  return c;
 }
 
 Canvas Rows(std::initializer_list<std::string_view> rows) { return PixelArt::FromRows(rows); }
@@ -203,9 +210,7 @@ void DrawMonsters(SheetBook& book) {
   });
   put(15, "ghost", Outlined(Place(ghost)));
   {
-    Canvas hurt = ghost;
-    hurt.Replace(db::kOutline, db::kSteel);
-    hurt.Replace(db::kWhite, db::kIce);
+    Canvas hurt = Recoloured(ghost, {{db::kOutline, db::kSteel}, {db::kWhite, db::kIce}});
     Canvas c = Outlined(Place(hurt));
     Dots(c, {{3, 4, db::kOutline}, {5, 5, db::kOutline}, {3, 5, db::kOutline}, {5, 4, db::kOutline},
               {7, 4, db::kOutline}, {9, 5, db::kOutline}, {7, 5, db::kOutline}, {9, 4, db::kOutline}});
@@ -252,8 +257,7 @@ void DrawMonsters(SheetBook& book) {
     put(19 + pose, kLabels[static_cast<std::size_t>(pose)], Outlined(c));
   }
   {
-    Canvas hurt = mole;
-    hurt.Replace(db::kWhite, db::kBrown);
+    Canvas hurt = Recoloured(mole, {{db::kWhite, db::kBrown}});
     Canvas c = Outlined(Place(hurt));
     Dots(c, {{2, 5, db::kWhite}, {3, 6, db::kWhite}, {8, 5, db::kWhite}, {9, 6, db::kWhite}, {6, 1, db::kWhite}});
     put(24, "moler hit", c);
@@ -289,8 +293,7 @@ void DrawMonsters(SheetBook& book) {
     put(25 + pose, kLabels[static_cast<std::size_t>(pose)], c);
   }
   {
-    Canvas hurt = mush;
-    hurt.Replace(db::kMagenta, db::kPink);
+    Canvas hurt = Recoloured(mush, {{db::kMagenta, db::kPink}});
     Canvas c = Outlined(Place(hurt));
     Dots(c, {{5, 9, db::kWhite}, {7, 9, db::kWhite}});
     put(29, "mush hit", c);
@@ -323,9 +326,7 @@ void DrawMonsters(SheetBook& book) {
     put(30 + pose, kLabels[static_cast<std::size_t>(pose)], Outlined(c));
   }
   {
-    Canvas hurt = mudeye;
-    hurt.Replace(db::kRed, db::kPink);
-    hurt.Replace(db::kOutline, db::kPink);
+    Canvas hurt = Recoloured(mudeye, {{db::kRed, db::kPink}, {db::kOutline, db::kPink}});
     Canvas c = Outlined(Place(hurt));
     Dots(c, {{5, 6, db::kOutline}, {6, 7, db::kOutline}, {7, 6, db::kOutline}, {5, 8, db::kOutline}, {7, 8, db::kOutline}});
     put(35, "mud eye hit", c);
@@ -355,9 +356,7 @@ void DrawMonsters(SheetBook& book) {
   put(38, "bat wings up", Outlined(Place(batUp)));
   put(39, "bat wings down", Outlined(Place(batDown)));
   {
-    Canvas hurt = batUp;
-    hurt.Replace(db::kYellow, db::kWhite);
-    hurt.Replace(db::kPurple, db::kMagenta);
+    Canvas hurt = Recoloured(batUp, {{db::kYellow, db::kWhite}, {db::kPurple, db::kMagenta}});
     put(40, "bat hit", Outlined(Place(hurt)));
   }
 
@@ -391,8 +390,7 @@ void DrawMonsters(SheetBook& book) {
     put(42, "cactus spines out", c);
   }
   {
-    Canvas hurt = cactus;
-    hurt.Replace(db::kGreen, db::kMoss);
+    Canvas hurt = Recoloured(cactus, {{db::kGreen, db::kMoss}});
     Canvas c = Outlined(Place(hurt));
     Dots(c, {{4, 6, db::kWhite}, {6, 6, db::kWhite}});
     put(43, "cactus hit", c);
@@ -427,9 +425,7 @@ void DrawMonsters(SheetBook& book) {
   put(44, "gloom engulfing (attack)", Outlined(Place(gloomOpen)));
   put(45, "gloom", Outlined(Place(gloom)));
   {
-    Canvas hurt = gloom;
-    hurt.Replace(db::kCyan, db::kWhite);
-    hurt.Replace(db::kPurple, db::kMagenta);
+    Canvas hurt = Recoloured(gloom, {{db::kCyan, db::kWhite}, {db::kPurple, db::kMagenta}});
     put(46, "gloom hit", Outlined(Place(hurt)));
   }
 
@@ -462,11 +458,7 @@ void DrawMonsters(SheetBook& book) {
   put(47, "flame", Outlined(Place(flame)));
   put(48, "flame flicker", Outlined(Place(flameTall)));
   {
-    Canvas hurt = flame;
-    hurt.Replace(db::kYellow, db::kWhite);
-    hurt.Replace(db::kOrange, db::kPink);
-    hurt.Replace(db::kRed, db::kMagenta);
-    hurt.Replace(db::kOutline, db::kPink);
+    Canvas hurt = Recoloured(flame, {{db::kYellow, db::kWhite}, {db::kOrange, db::kPink}, {db::kRed, db::kMagenta}, {db::kOutline, db::kPink}});
     put(49, "flame hit", Outlined(Place(hurt)));
   }
 
@@ -571,9 +563,7 @@ void DrawMonsters(SheetBook& book) {
   }
   put(63, "drill slime landing", Outlined(Place(drillSquash, 0, 0)));
   {
-    Canvas hurt = drillSlime;
-    hurt.Replace(db::kOutline, db::kWhite);
-    hurt.Replace(db::kMagenta, db::kPink);
+    Canvas hurt = Recoloured(drillSlime, {{db::kOutline, db::kWhite}, {db::kMagenta, db::kPink}});
     put(64, "drill slime hit", Outlined(Place(hurt)));
   }
 
@@ -638,13 +628,9 @@ void DrawMonsters(SheetBook& book) {
     put(79, "jelly tensing (warning)", c);
   }
   {
-    Canvas hurt = jellyCalm;
-    hurt.Replace(db::kSky, db::kIce);
-    hurt.Replace(db::kOutline, db::kWhite);
+    Canvas hurt = Recoloured(jellyCalm, {{db::kSky, db::kIce}, {db::kOutline, db::kWhite}});
     put(80, "jelly hit (needles turn)", Outlined(Place(hurt)));
-    Canvas hurt2 = jellyTense;
-    hurt2.Replace(db::kPink, db::kIce);
-    hurt2.Replace(db::kOutline, db::kWhite);
+    Canvas hurt2 = Recoloured(jellyTense, {{db::kPink, db::kIce}, {db::kOutline, db::kWhite}});
     put(81, "jelly hit", Outlined(Place(hurt2)));
   }
 
@@ -689,10 +675,8 @@ void DrawMonsters(SheetBook& book) {
   }
   {
     Canvas c(kCell, kCell);
-    Canvas b = base;
-    b.Replace(db::kBrown, db::kUmber);
-    Canvas l = lid;
-    l.Replace(db::kBrown, db::kUmber);
+    Canvas b = Recoloured(base, {{db::kBrown, db::kUmber}});
+    Canvas l = Recoloured(lid, {{db::kBrown, db::kUmber}});
     const int baseTop = kGround - base.Height() + 1;
     c.Blit(b, 1, baseTop);
     c.FillRect(1, baseTop - 1, 11, 1, db::kOutline);
@@ -739,9 +723,7 @@ void DrawMonsters(SheetBook& book) {
   put(116, "copter damaged rotor 1", copter(rotorBentWide, true));
   put(117, "copter damaged rotor 2", copter(rotorBentNarrow, true));
   {
-    Canvas body = copterBody;
-    body.Replace(db::kRed, db::kWhite);
-    body.Replace(db::kBlue, db::kSteel);
+    Canvas body = Recoloured(copterBody, {{db::kRed, db::kWhite}, {db::kBlue, db::kSteel}});
     Canvas c(kCell, kCell);
     c.Blit(body, 1, kGround + 1 - body.Height());
     c.Blit(Rows({"mm.l...mm"}), 2, kGround - body.Height());
