@@ -4,6 +4,7 @@
 //
 //   bench_store_load [--benchmark_filter=...]
 //   CM_BENCH_STORE_ENTRIES=100000 CM_BENCH_STORE_BACKENDS=sqlite,postgresql CM_BENCH_STORE_SECONDS=600
+//   CM_BENCH_STORE_THREADS=1,4,16   client threads, one keep-alive connection each
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -37,15 +38,15 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kMaxThreads = 4;
-
 struct Fixture {
   std::string backend;
   int entries = 0;
+
   std::unique_ptr<cmtest::TempDir> dir;
   std::unique_ptr<cmtest::StoreProcess> store;
   std::vector<StoreClient::Credentials> installations;  // one per benchmark thread
   std::vector<std::vector<std::string>> owned;          // object ids each installation created
+  std::vector<int> firstUuid;                           // uuid1 of each installation's first entry
 };
 
 int EnvInt(const char* name, int fallback) {
@@ -65,10 +66,24 @@ json Upload(int score, int coin) {
           {"time", score / 3 + 5},   {"info", 1051208307}};
 }
 
-std::unique_ptr<Fixture> Build(const std::string& backend, int entries) {
+// "1,4,16" -> {1, 4, 16}; empty or malformed parts are refused.
+std::vector<int> ThreadList(const std::string& text) {
+  std::vector<int> out;
+  std::stringstream list(text);
+  for (std::string part; std::getline(list, part, ',');) {
+    char* end = nullptr;
+    long n = std::strtol(part.c_str(), &end, 10);
+    if (part.empty() || *end != '\0' || n < 1 || n > 200) return {};
+    out.push_back(static_cast<int>(n));
+  }
+  return out;
+}
+
+std::unique_ptr<Fixture> Build(const std::string& backend, int entries, int installations) {
   auto f = std::make_unique<Fixture>();
   f->backend = backend;
   f->entries = entries;
+
   f->dir = std::make_unique<cmtest::TempDir>();
   std::string db = f->dir->Path() + "/store.sqlite3";
   if (backend == "postgresql") {
@@ -85,7 +100,7 @@ std::unique_ptr<Fixture> Build(const std::string& backend, int entries) {
     std::fprintf(stderr, "the store did not start:\n%s\n", f->store->LogTail().c_str());
     return nullptr;
   }
-  for (int t = 0; t < kMaxThreads; ++t) {
+  for (int t = 0; t < installations; ++t) {
     StoreClient c("127.0.0.1", f->store->Port(), {f->store->Keys().appKey, "", "", ""});
     if (!c.Register()) return nullptr;
     f->installations.push_back(c.Creds());
@@ -100,14 +115,17 @@ std::unique_ptr<Fixture> Build(const std::string& backend, int entries) {
   cmstore::RequestParser parser(cls, cmstore::RequestLimits());
   std::mt19937 rng(20261223);
   std::uniform_int_distribution<int> percent(0, 999);
-  for (int t = 0; t < kMaxThreads; ++t) {
+  int next = 0;
+  for (int t = 0; t < installations; ++t) {
     std::vector<cmstore::WriteRequest> rows;
-    int share = entries / kMaxThreads + (t < entries % kMaxThreads ? 1 : 0);
-    for (int i = 0; i < share; ++i) {
+    int share = entries / installations + (t < entries % installations ? 1 : 0);
+    f->firstUuid.push_back(1000000000 + next);
+    for (int i = 0; i < share; ++i, ++next) {
       int score = DrawScore(rng);
       json row = Upload(score, score / 10 + percent(rng) % 5);
-      row["uuid1"] = 1000000000 + t * 100000000 + i;
-      row["uuid2"] = i;
+      // uuid1 stays within a 32-bit INTEGER (PostgreSQL) for any thread count.
+      row["uuid1"] = 1000000000 + next;
+      row["uuid2"] = next % 1000;
       // A few entries are penalised or banned, as moderation leaves them.
       int p = percent(rng);
       if (p < 5) row["ng_flg"] = true;
@@ -192,7 +210,11 @@ void Run(benchmark::State& state, Fixture* f, Kind kind) {
         body = {{"where", Visible()}, {"order", {"-score", "-coin", "-updateDate"}}, {"limit", 30}, {"skip", depth(rng)}};
         break;
       case Kind::Lookup:
-        body = {{"where", {{"uuid1", 1000000000 + t * 100000000 + static_cast<int>(pick(rng))}, {"uuid2", 0}}}};
+      {
+        // The player's own entry, as the upload looks it up before writing.
+        int uuid = f->firstUuid[static_cast<size_t>(t)] + static_cast<int>(pick(rng));
+        body = {{"where", {{"uuid1", uuid}, {"uuid2", (uuid - 1000000000) % 1000}}}};
+      }
         break;
       case Kind::Upload: {
         int score = DrawScore(rng);
@@ -220,6 +242,22 @@ int main(int argc, char** argv) {
   const int entries = EnvInt("CM_BENCH_STORE_ENTRIES", 100000);
   const int seconds = EnvInt("CM_BENCH_STORE_SECONDS", 600);
   std::string backends = std::getenv("CM_BENCH_STORE_BACKENDS") ? std::getenv("CM_BENCH_STORE_BACKENDS") : "sqlite,postgresql";
+  const char* threadText = std::getenv("CM_BENCH_STORE_THREADS");
+  const std::vector<int> threadList = ThreadList(threadText && *threadText ? threadText : "1,4,16");
+  if (threadList.empty()) {
+    std::fprintf(stderr, "CM_BENCH_STORE_THREADS must be a list of thread counts 1..200, like 1,4,16\n");
+    return 1;
+  }
+  const int maxThreads = *std::max_element(threadList.begin(), threadList.end());
+  // A keep-alive connection holds a server worker for as long as it is open: the store needs
+  // at least one worker per client thread, and a few more for the health probe.
+  const int storeThreads = EnvInt("CM_STORE_THREADS", std::max(8, maxThreads + 2));
+  if (storeThreads < maxThreads) {
+    std::fprintf(stderr, "CM_STORE_THREADS=%d is below the %d client threads: their connections would starve\n",
+                 storeThreads, maxThreads);
+    return 1;
+  }
+  setenv("CM_STORE_THREADS", std::to_string(storeThreads).c_str(), 1);
 
   // The time bound: a stuck store or database must not hang the run.
   std::thread([seconds] {
@@ -231,7 +269,7 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<Fixture>> fixtures;
   std::stringstream list(backends);
   for (std::string backend; std::getline(list, backend, ',');) {
-    auto f = Build(backend, entries);
+    auto f = Build(backend, entries, maxThreads);
     if (!f) return 1;
     Fixture* fp = f.get();
     fixtures.push_back(std::move(f));
@@ -242,7 +280,7 @@ int main(int argc, char** argv) {
     } specs[] = {{"TopTen", Kind::TopTen, 2000},   {"RankCount", Kind::RankCount, 500}, {"Around", Kind::Around, 300},
                  {"Lookup", Kind::Lookup, 2000},   {"Upload", Kind::Upload, 1000}};
     for (const auto& s : specs) {
-      for (int threads : {1, kMaxThreads}) {
+      for (int threads : threadList) {
         benchmark::RegisterBenchmark((std::string("Store/") + backend + "/" + s.name).c_str(),
                                      [fp, kind = s.kind](benchmark::State& st) { Run(st, fp, kind); })
             ->Iterations(s.iterations)
