@@ -1,5 +1,6 @@
 #include "ObjectStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <unordered_map>
@@ -223,38 +224,119 @@ ObjectStore::Written ObjectStore::Create(const ClassDef& cls, const std::string&
   return w;
 }
 
-std::vector<std::string> ObjectStore::Import(const ClassDef& cls, const std::string& owner,
-                                            const std::vector<WriteRequest>& rows) {
+std::int64_t ObjectStore::Import(const ClassDef& cls,
+                                const std::function<bool(std::string& owner, WriteRequest& req)>& next,
+                                const std::function<void(const std::string& objectId)>& written) {
   std::string columns = "\"objectId\", \"_owner\", \"createDate\", \"updateDate\"";
-  int n = 4;
+  std::vector<const ColumnDef*> given;
   for (const auto& col : cls.columns) {
     if (col.system) continue;
     columns += ", " + Quote(col.name);
-    ++n;
+    given.push_back(&col);
   }
-  std::string placeholders;
-  for (int i = 1; i <= n; ++i) placeholders += (i > 1 ? ", " : "") + mDb.Param(i);
-  const std::string sql = "INSERT INTO " + Table(cls) + " (" + columns + ") VALUES (" + placeholders + ")";
-  std::vector<std::string> ids;
-  ids.reserve(rows.size());
-  auto conn = mPool.Acquire();
-  conn->Begin(true);
-  for (const auto& req : rows) {
-    std::int64_t now = Dates::NowMicros();
-    ids.push_back(Signer::RandomAlnum(16));
-    std::vector<Value> params{ids.back(), owner, now, now};
-    for (const auto& col : cls.columns) {
-      if (col.system) continue;
-      const Value* given = req.Get(col.name);
-      params.push_back(given ? *given : col.defaultValue);
+  const int perRow = 4 + static_cast<int>(given.size());
+  // A few hundred rows per statement; SQLite takes at most 32,766 parameters, PostgreSQL 65,535.
+  const int batch = std::max(1, std::min(500, 30000 / perRow));
+  auto insertSql = [&](int rowCount) {
+    std::string sql = "INSERT INTO " + Table(cls) + " (" + columns + ") VALUES ";
+    int p = 0;
+    for (int r = 0; r < rowCount; ++r) {
+      sql += r ? ", (" : "(";
+      for (int i = 0; i < perRow; ++i) sql += (i ? ", " : "") + mDb.Param(++p);
+      sql += ")";
     }
-    conn->Execute(sql, params);
+    return sql;
+  };
+  const std::string batchSql = insertSql(batch);
+  const std::string oneSql = insertSql(1);
+
+  std::vector<Value> params;
+  params.reserve(static_cast<size_t>(batch * perRow));
+  std::string owner;
+  WriteRequest req;
+  std::int64_t count = 0;
+  auto conn = mPool.Acquire();
+  // SQLite spills a transaction that outgrows its page cache into the write-ahead log, page by
+  // page and again for every later change of a page: a bulk load gets a large cache for its
+  // duration (pages are taken as needed, not up front).
+  const bool sqlite = std::strcmp(mDb.Backend(), "sqlite") == 0;
+  std::int64_t cacheSize = 0;
+  if (sqlite) {
+    auto rows = conn->Query("PRAGMA cache_size", {}, {ColumnType::Int});
+    cacheSize = rows.empty() || IsNull(rows[0][0]) ? -2000 : std::get<std::int64_t>(rows[0][0]);
+    conn->Execute("PRAGMA cache_size = -2097152", {});
   }
+  struct RestoreCache {
+    DbConnection& conn;
+    bool sqlite;
+    std::int64_t size;
+    ~RestoreCache() {
+      try {
+        if (sqlite) conn.Execute("PRAGMA cache_size = " + std::to_string(size), {});
+      } catch (const DbError&) {
+      }
+    }
+  } restore{*conn, sqlite, cacheSize};
+  conn->Begin(true);
+  auto flush = [&](bool last) {
+    if (params.size() == static_cast<size_t>(batch * perRow)) {
+      conn->Execute(batchSql, params);
+    } else if (last && !params.empty()) {
+      // The tail row by row: a statement for every possible tail size would pile up in the
+      // connection's prepared-statement cache.
+      std::vector<Value> one(static_cast<size_t>(perRow));
+      for (size_t at = 0; at < params.size(); at += static_cast<size_t>(perRow)) {
+        std::move(params.begin() + static_cast<std::ptrdiff_t>(at),
+                  params.begin() + static_cast<std::ptrdiff_t>(at) + perRow, one.begin());
+        conn->Execute(oneSql, one);
+      }
+    } else {
+      return;
+    }
+    params.clear();
+  };
+  for (;;) {
+    owner.clear();
+    req.values.clear();
+    if (!next(owner, req)) break;
+    // The same id and dates as a create would give the row.
+    std::string id = Signer::RandomAlnum(16);
+    std::int64_t now = Dates::NowMicros();
+    if (written) written(id);
+    params.emplace_back(std::move(id));
+    params.emplace_back(owner);
+    params.emplace_back(now);
+    params.emplace_back(now);
+    for (const ColumnDef* col : given) {
+      const Value* v = req.Get(col->name);
+      params.push_back(v ? *v : col->defaultValue);
+    }
+    ++count;
+    flush(false);
+  }
+  flush(true);
   CommitWrite(*conn, cls);
   if (RankIndex* index = RankFor(cls)) {
     std::lock_guard guard(mRankRefresh);
     RebuildRank(cls, *index);
   }
+  return count;
+}
+
+std::vector<std::string> ObjectStore::Import(const ClassDef& cls, const std::string& owner,
+                                            const std::vector<WriteRequest>& rows) {
+  std::vector<std::string> ids;
+  ids.reserve(rows.size());
+  size_t at = 0;
+  Import(
+      cls,
+      [&](std::string& rowOwner, WriteRequest& req) {
+        if (at == rows.size()) return false;
+        rowOwner = owner;
+        req = rows[at++];
+        return true;
+      },
+      [&](const std::string& id) { ids.push_back(id); });
   return ids;
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,8 +46,13 @@ class ObjectStore {
   Written Update(const ClassDef& cls, const std::string& objectId, const std::string& owner, const WriteRequest& req,
                  const std::string& nonceKey);
   void Delete(const ClassDef& cls, const std::string& objectId, const std::string& nonceKey);
-  // Bulk load for seeding a store (load tests, migrations): one transaction, no nonces.
-  // Returns the new objects' ids in order.
+  // Bulk load for seeding a store (load tests, migrations): one transaction, no nonces, the
+  // rows sent in multi-row INSERTs; a rank index is rebuilt once, at the end. next() fills the
+  // next row's owner and values and returns false after the last one; written(), if set, gets
+  // each new objectId in order. Returns the number of rows.
+  std::int64_t Import(const ClassDef& cls, const std::function<bool(std::string& owner, WriteRequest& req)>& next,
+                      const std::function<void(const std::string& objectId)>& written = nullptr);
+  // The same for one owner's rows; returns the new objects' ids in order.
   std::vector<std::string> Import(const ClassDef& cls, const std::string& owner, const std::vector<WriteRequest>& rows);
 
   std::optional<nlohmann::json> Find(const ClassDef& cls, const std::string& objectId);
