@@ -2,9 +2,12 @@
 // The two SQL backends behind one small interface. SQL text is built only from schema
 // identifiers and fixed words; every value travels as a bound parameter.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Schema.h"
@@ -24,6 +27,14 @@ class DbError : public std::runtime_error {
 
 using Row = std::vector<Value>;
 
+// One column of a scanned row, valid only inside the callback: number for int, date and bool
+// (0 or 1) columns, text for string columns.
+struct DbCell {
+  bool null = true;
+  std::int64_t number = 0;
+  std::string_view text;
+};
+
 class DbConnection {
  public:
   virtual ~DbConnection() = default;
@@ -35,6 +46,11 @@ class DbConnection {
   // resultTypes says how to read each result column.
   virtual std::vector<Row> Query(const std::string& sql, const std::vector<Value>& params,
                                  const std::vector<ColumnType>& resultTypes) = 0;
+  // Streams every row of a parameterless SELECT to each(cells), all from one snapshot and
+  // without holding the whole result: for reading a large table once. Call it outside a
+  // transaction.
+  virtual void Scan(const std::string& sql, const std::vector<ColumnType>& resultTypes,
+                    const std::function<void(const DbCell*)>& each) = 0;
   // Returns the number of rows changed.
   virtual long long Execute(const std::string& sql, const std::vector<Value>& params) = 0;
   virtual bool Healthy() = 0;

@@ -448,26 +448,38 @@ void ObjectStore::RefreshRank(const ClassDef& cls, const std::string& objectId) 
 }
 
 std::int64_t ObjectStore::RebuildRank(const ClassDef& cls, RankIndex& index) {
-  constexpr std::int64_t kBatch = 50000;
+  // One scan in the table's own order (sequential pages, one snapshot), rows handed over in
+  // fixed-size batches without building Values; the index sorts once at Ready. Writes that land
+  // meanwhile wait in RefreshRank (the caller holds mRankRefresh) and are read back after.
+  constexpr size_t kBatch = 8192;
   index.Clear();
-  const std::string sql = "SELECT " + RankColumns(index.Def()) + " FROM " + Table(cls) + " WHERE \"objectId\" > " +
-                          mDb.Param(1) + " ORDER BY \"objectId\" LIMIT " + mDb.Param(2);
-  const auto types = RankTypes(cls, index.Def());
-  std::string last;
+  const RankIndexDef& def = index.Def();
+  const size_t keys = def.keys.size();
+  std::vector<RankIndex::Fields> batch;
+  batch.reserve(kBatch);
   std::int64_t total = 0;
   auto conn = mPool.Acquire();
-  for (;;) {
-    // Keyset pages by primary key keep memory bounded however large the class is.
-    auto rows = conn->Query(sql, {last, kBatch}, types);
-    if (rows.empty()) break;
-    std::vector<RankIndex::RowState> states;
-    states.reserve(rows.size());
-    for (auto& row : rows) states.push_back(ToRankRow(std::move(row)));
-    last = states.back().objectId;
-    total += static_cast<std::int64_t>(states.size());
-    index.AddRows(states);
-    if (static_cast<std::int64_t>(rows.size()) < kBatch) break;
-  }
+  conn->Scan("SELECT " + RankColumns(def) + " FROM " + Table(cls), RankTypes(cls, def), [&](const DbCell* c) {
+    RankIndex::Fields& f = batch.emplace_back();
+    std::memcpy(f.id.data(), c[0].text.data(), std::min(c[0].text.size(), f.id.size()));
+    for (size_t i = 0; i < keys; ++i) {
+      if (c[1 + i].null) {
+        f.nullKeys = static_cast<std::uint8_t>(f.nullKeys | (1u << i));
+      } else {
+        f.keys[i] = c[1 + i].number;
+      }
+    }
+    f.filterNull = c[1 + keys].null;
+    f.filter = c[1 + keys].number != 0;
+    f.levelNull = c[2 + keys].null;
+    f.level = c[2 + keys].number;
+    ++total;
+    if (batch.size() == kBatch) {
+      index.AddRows(batch);
+      batch.clear();
+    }
+  });
+  index.AddRows(batch);
   index.Ready();
   return total;
 }

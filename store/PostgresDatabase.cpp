@@ -78,6 +78,46 @@ class PostgresConnection : public DbConnection {
     return rows;
   }
 
+  void Scan(const std::string& sql, const std::vector<ColumnType>& types,
+            const std::function<void(const DbCell*)>& each) override {
+    // A cursor in a read-only transaction: one snapshot, fetched in slices so that libpq never
+    // holds the whole table.
+    Simple("BEGIN READ ONLY");
+    try {
+      Simple(("DECLARE cm_scan NO SCROLL CURSOR FOR " + sql).c_str());
+      std::vector<DbCell> cells(types.size());
+      for (;;) {
+        PgResult res(PQexec(mConn, "FETCH FORWARD 20000 FROM cm_scan"));
+        if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) Throw(res.get());
+        int n = PQntuples(res.get());
+        if (n == 0) break;
+        for (int r = 0; r < n; ++r) {
+          for (size_t i = 0; i < types.size(); ++i) {
+            int c = static_cast<int>(i);
+            DbCell& cell = cells[i];
+            cell.null = PQgetisnull(res.get(), r, c);
+            if (cell.null) continue;
+            const char* text = PQgetvalue(res.get(), r, c);
+            switch (types[i]) {
+              case ColumnType::Int:
+              case ColumnType::Date: cell.number = std::strtoll(text, nullptr, 10); break;
+              case ColumnType::Bool: cell.number = text[0] == 't'; break;
+              case ColumnType::String:
+                cell.text = std::string_view(text, static_cast<size_t>(PQgetlength(res.get(), r, c)));
+                break;
+            }
+          }
+          each(cells.data());
+        }
+      }
+      Simple("CLOSE cm_scan");
+      Simple("COMMIT");
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+  }
+
   long long Execute(const std::string& sql, const std::vector<Value>& params) override {
     PgResult res(Run(sql, params));
     int status = PQresultStatus(res.get());

@@ -5,19 +5,24 @@
 // ("first key > S") and a page at any skip in O(log n) per partition, where SQL needs time in
 // proportion to the rank. The database stays the truth: the index is rebuilt from it at start
 // and follows each committed write by re-reading the written row.
+//
+// Layout, for about 60 bytes a row: every row is one 48-byte entry in a slab (keys, objectId,
+// partition); each partition orders 4-byte slot numbers in sorted blocks of a few hundred with
+// a Fenwick tree over the block sizes (rank and select in O(log n)); objectId finds its slot
+// through an open-addressing set of slot numbers hashed by the id stored in the slab, so the id
+// is kept once. A rebuild stages the rows, sorts the slab once and loads the blocks from it.
+
+#include <absl/container/flat_hash_set.h>
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
-
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
 
 #include "Schema.h"
 #include "Value.h"
@@ -27,6 +32,7 @@ namespace cmstore {
 class RankIndex {
  public:
   static constexpr size_t kMaxKeys = 3;
+  static constexpr size_t kDefaultBlock = 512;
   using ObjectId = std::array<char, 16>;
 
   // What a row contributes: the columns named by the definition, as read from the database.
@@ -37,13 +43,33 @@ class RankIndex {
     Value level;              // int64 or NULL
   };
 
-  explicit RankIndex(const RankIndexDef& def);
+  // The same without allocations, for a rebuild's millions of rows.
+  struct Fields {
+    ObjectId id{};                       // NUL-padded
+    std::int64_t keys[kMaxKeys] = {};    // unused keys 0
+    std::uint8_t nullKeys = 0;           // bit i: key i is NULL
+    bool filterNull = false;
+    bool filter = false;
+    bool levelNull = false;
+    std::int64_t level = 0;
+  };
+
+  // blockSize: slots per sorted block (at least 4); small values only in tests.
+  explicit RankIndex(const RankIndexDef& def, size_t blockSize = kDefaultBlock);
+  ~RankIndex();
+  RankIndex(const RankIndex&) = delete;
+  RankIndex& operator=(const RankIndex&) = delete;
 
   const RankIndexDef& Def() const { return mDef; }
 
-  // A rebuild: Clear (the index is stale until Ready), then AddRows batch by batch.
+  static ObjectId ToId(const std::string& s);
+  static Fields ToFields(const RowState& row);
+
+  // A rebuild: Clear (the index is stale until Ready), then AddRows batch by batch. A row
+  // staged twice keeps its later state; Apply while staging works on the staged rows.
   void Clear();
   void AddRows(const std::vector<RowState>& rows);
+  void AddRows(const std::vector<Fields>& rows);
   void Ready();
   // Follows one row after a write; nullopt state means the row no longer exists.
   void Apply(const std::string& objectId, const std::optional<RowState>& state);
@@ -59,40 +85,54 @@ class RankIndex {
   // objectIds of the visible rows at ranks skip .. skip+limit-1 (0-based) in index order.
   std::vector<std::string> Page(std::int64_t maxLevel, std::int64_t skip, int limit) const;
 
+  // Visible rows, NULL keys included.
   size_t Size() const;
+  // For tests: "" when every internal invariant holds, else the first one broken.
+  std::string CheckInvariants() const;
 
  private:
-  struct Key {
+  struct Entry {
     std::int64_t k[kMaxKeys];
     ObjectId id;
+    std::uint32_t part;  // partition number, or kIrregular / kFree
   };
-  // "Less" is "ranked earlier": greater keys first, objectId descending last.
-  struct Earlier {
-    bool operator()(const Key& a, const Key& b) const;
-  };
-  using Tree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, Earlier, __gnu_pbds::rb_tree_tag,
-                                __gnu_pbds::tree_order_statistics_node_update>;
-  struct Entry {
-    Key key;
-    std::int64_t level = 0;
-    bool irregular = false;  // visible but with a NULL key: not in a tree
-  };
-  struct IdHash {
+  static constexpr std::uint32_t kIrregular = 0xFFFFFFFEu;  // visible but with a NULL key
+  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+  using Slab = std::deque<Entry>;
+
+  // Slot numbers hashed and compared by the objectId their entry holds.
+  struct SlotHash {
+    using is_transparent = void;
+    const Slab* slab;
+    size_t operator()(std::uint32_t slot) const;
     size_t operator()(const ObjectId& id) const;
   };
+  struct SlotEq {
+    using is_transparent = void;
+    const Slab* slab;
+    bool operator()(std::uint32_t a, std::uint32_t b) const { return (*slab)[a].id == (*slab)[b].id; }
+    bool operator()(std::uint32_t a, const ObjectId& b) const;
+    bool operator()(const ObjectId& a, std::uint32_t b) const { return (*this)(b, a); }
+  };
+  class Part;
 
-  static ObjectId ToId(const std::string& s);
+  // Builds the entry for a row; false when SQL's "filter = value AND level <= L" never matches it.
+  bool MakeEntryLocked(const Fields& row, Entry& e);
+  std::uint32_t PartForLocked(std::int64_t level);
+  void PutLocked(const Fields& row);
   void RemoveLocked(const ObjectId& id);
-  void InsertLocked(const RowState& row);
-  // Trees of the partitions at or below maxLevel.
-  std::vector<const Tree*> TreesLocked(std::int64_t maxLevel) const;
-  std::int64_t RankLocked(const std::vector<const Tree*>& trees, const Key& key) const;
+  std::vector<const Part*> PartsLocked(std::int64_t maxLevel) const;
 
   RankIndexDef mDef;
+  size_t mBlockSize;
   mutable std::shared_mutex mMutex;
-  std::map<std::int64_t, Tree> mTrees;  // by level
-  std::unordered_map<ObjectId, Entry, IdHash> mEntries;
+  Slab mSlab;
+  std::vector<std::uint32_t> mFreeSlots;
+  absl::flat_hash_set<std::uint32_t, SlotHash, SlotEq> mIds;
+  std::vector<std::unique_ptr<Part>> mParts;
+  std::map<std::int64_t, std::uint32_t> mLevels;  // level -> partition number
   size_t mIrregular = 0;
+  bool mStaging = false;  // between Clear and Ready: entries are in the slab only
   bool mStale = false;
 };
 

@@ -72,6 +72,37 @@ class SqliteConnection : public DbConnection {
     return rows;
   }
 
+  void Scan(const std::string& sql, const std::vector<ColumnType>& types,
+            const std::function<void(const DbCell*)>& each) override {
+    // A statement of its own: one implicit read transaction, so one snapshot (WAL lets
+    // writers go on meanwhile).
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(mDb, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
+      throw DbError(DbError::Kind::Other, std::string("sqlite prepare: ") + sqlite3_errmsg(mDb));
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+    std::vector<DbCell> cells(types.size());
+    for (;;) {
+      int rc = sqlite3_step(raw);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) throw DbError(Classify(rc), std::string("sqlite: ") + sqlite3_errmsg(mDb));
+      for (size_t i = 0; i < types.size(); ++i) {
+        int col = static_cast<int>(i);
+        DbCell& c = cells[i];
+        c.null = sqlite3_column_type(raw, col) == SQLITE_NULL;
+        if (c.null) continue;
+        if (types[i] == ColumnType::String) {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, col));
+          c.text = std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(raw, col)));
+        } else {
+          std::int64_t n = sqlite3_column_int64(raw, col);
+          c.number = types[i] == ColumnType::Bool ? (n != 0) : n;
+        }
+      }
+      each(cells.data());
+    }
+  }
+
   long long Execute(const std::string& sql, const std::vector<Value>& params) override {
     sqlite3_stmt* stmt = Prepare(sql, params);
     int rc = sqlite3_step(stmt);
