@@ -74,18 +74,16 @@ class RankIndex::Part {
     return p.first < mBlocks.size();
   }
 
-  // Appends slots [first, last), already in index order and after every slot held.
-  void Load(std::uint32_t first, std::uint32_t last) {
+  // Appends slots [first, last), in index order and after every slot held; freed slots
+  // among them are left out.
+  void Load(const Slab& slab, std::uint32_t first, std::uint32_t last) {
     const size_t fill = mCap - mCap / 8;  // room for a few inserts before the first split
-    for (std::uint32_t s = first; s < last;) {
-      std::uint32_t n = static_cast<std::uint32_t>(std::min<size_t>(fill, last - s));
-      std::vector<std::uint32_t> blk;
-      blk.reserve(mCap);
-      for (std::uint32_t i = 0; i < n; ++i) blk.push_back(s + i);
-      mBlocks.push_back(std::move(blk));
-      s += n;
+    for (std::uint32_t s = first; s < last; ++s) {
+      if (slab[s].part == kFree) continue;
+      if (mBlocks.empty() || mBlocks.back().size() >= fill) mBlocks.emplace_back().reserve(mCap);
+      mBlocks.back().push_back(s);
+      ++mSize;
     }
-    mSize += last - first;
     Reindex();
   }
 
@@ -231,7 +229,11 @@ class RankIndex::Part {
 size_t RankIndex::SlotHash::operator()(std::uint32_t slot) const { return (*this)((*slab)[slot].id); }
 
 size_t RankIndex::SlotHash::operator()(const ObjectId& id) const {
-  return absl::Hash<std::string_view>()(std::string_view(id.data(), id.size()));
+  // Two words and absl's integer mix: a fraction of the cost of hashing 16 bytes as a string.
+  std::uint64_t a, b;
+  std::memcpy(&a, id.data(), 8);
+  std::memcpy(&b, id.data() + 8, 8);
+  return absl::Hash<std::pair<std::uint64_t, std::uint64_t>>()({a, b});
 }
 
 bool RankIndex::SlotEq::operator()(std::uint32_t a, const ObjectId& b) const { return (*slab)[a].id == b; }
@@ -297,9 +299,9 @@ void RankIndex::RemoveLocked(const ObjectId& id) {
   Entry& e = mSlab[slot];
   if (e.part == kIrregular) {
     --mIrregular;
-  } else if (!mStaging) {
+  } else if (!mParts[e.part]->Erase(mSlab, slot)) {
     // A slot missing from its partition would mean the structure broke: SQL answers instead.
-    if (!mParts[e.part]->Erase(mSlab, slot)) mStale = true;
+    mStale = true;
   }
   mIds.erase(it);
   e.part = kFree;
@@ -310,28 +312,40 @@ void RankIndex::PutLocked(const Fields& row) {
   RemoveLocked(row.id);
   Entry e;
   if (!MakeEntryLocked(row, e)) return;
+  e.seq = 0;
   std::uint32_t slot;
-  if (!mStaging && !mFreeSlots.empty()) {
+  if (!mFreeSlots.empty()) {
     slot = mFreeSlots.back();
     mFreeSlots.pop_back();
     mSlab[slot] = e;
   } else {
-    // While staging freed slots stay put: Ready sorts them to the end and drops them.
     slot = static_cast<std::uint32_t>(mSlab.size());
     mSlab.push_back(e);
   }
   mIds.insert(slot);
   if (e.part == kIrregular) {
     ++mIrregular;
-  } else if (!mStaging) {
+  } else {
     mParts[e.part]->Insert(mSlab, slot);
   }
+}
+
+void RankIndex::StageLocked(const Fields& row) {
+  Entry e;
+  if (!MakeEntryLocked(row, e)) {
+    // Not visible now, but it may replace an earlier staged state of the same row.
+    e.id = row.id;
+    e.part = kFree;
+  }
+  e.seq = static_cast<std::uint32_t>(mSlab.size());
+  mSlab.push_back(e);
 }
 
 void RankIndex::Clear() {
   std::unique_lock lock(mMutex);
   mStale = true;
   mStaging = true;
+  mPending.clear();
   mIds.clear();
   Slab().swap(mSlab);
   std::vector<std::uint32_t>().swap(mFreeSlots);
@@ -342,12 +356,24 @@ void RankIndex::Clear() {
 
 void RankIndex::AddRows(const std::vector<RowState>& rows) {
   std::unique_lock lock(mMutex);
-  for (const auto& row : rows) PutLocked(ToFields(row));
+  for (const auto& row : rows) {
+    if (mStaging) {
+      StageLocked(ToFields(row));
+    } else {
+      PutLocked(ToFields(row));
+    }
+  }
 }
 
 void RankIndex::AddRows(const std::vector<Fields>& rows) {
   std::unique_lock lock(mMutex);
-  for (const auto& row : rows) PutLocked(row);
+  for (const auto& row : rows) {
+    if (mStaging) {
+      StageLocked(row);
+    } else {
+      PutLocked(row);
+    }
+  }
 }
 
 void RankIndex::Ready() {
@@ -359,30 +385,65 @@ void RankIndex::Ready() {
       if (a.part != b.part) return a.part < b.part;
       return Earlier(a, b);
     });
-    while (!mSlab.empty() && mSlab.back().part == kFree) mSlab.pop_back();
-    mSlab.shrink_to_fit();
-    mFreeSlots.clear();
-    mIds.clear();
     mIds.reserve(mSlab.size());
+    mIrregular = 0;
     const auto n = static_cast<std::uint32_t>(mSlab.size());
+    // Ids: a row staged more than once keeps its latest state; the others become free slots.
+    for (std::uint32_t s = 0; s < n; ++s) {
+      auto [it, added] = mIds.insert(s);
+      if (!added) {
+        std::uint32_t other = *it;
+        std::uint32_t loser = mSlab[other].seq < mSlab[s].seq ? other : s;
+        if (loser == other) {
+          mIds.erase(it);
+          mIds.insert(s);
+        }
+        mSlab[loser].part = kFree;
+        mFreeSlots.push_back(loser);
+      }
+    }
     for (std::uint32_t s = 0; s < n;) {
       std::uint32_t part = mSlab[s].part;
       std::uint32_t end = s;
-      while (end < n && mSlab[end].part == part) mIds.insert(end++);
-      if (part != kIrregular) mParts[part]->Load(s, end);
+      while (end < n && mSlab[end].part == part) ++end;
+      if (part == kIrregular) mIrregular += end - s;
+      if (part < kIrregular) mParts[part]->Load(mSlab, s, end);
       s = end;
     }
+    // Rows staged as not visible (filtered out, or the latest state of a row deleted) leave
+    // only their slot behind.
+    for (auto it = mIds.begin(); it != mIds.end();) {
+      if (mSlab[*it].part == kFree) {
+        mFreeSlots.push_back(*it);
+        mIds.erase(it++);
+      } else {
+        ++it;
+      }
+    }
     mStaging = false;
+    for (auto& [id, fields] : mPending) {
+      if (fields) {
+        PutLocked(*fields);
+      } else {
+        RemoveLocked(id);
+      }
+    }
+    mPending.clear();
   }
   mStale = false;
 }
 
 void RankIndex::Apply(const std::string& objectId, const std::optional<RowState>& state) {
   std::unique_lock lock(mMutex);
+  std::optional<Fields> fields;
   if (state) {
-    Fields f = ToFields(*state);
-    f.id = ToId(objectId);
-    PutLocked(f);
+    fields = ToFields(*state);
+    fields->id = ToId(objectId);
+  }
+  if (mStaging) {
+    mPending.emplace_back(ToId(objectId), fields);
+  } else if (fields) {
+    PutLocked(*fields);
   } else {
     RemoveLocked(ToId(objectId));
   }

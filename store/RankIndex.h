@@ -66,7 +66,7 @@ class RankIndex {
   static Fields ToFields(const RowState& row);
 
   // A rebuild: Clear (the index is stale until Ready), then AddRows batch by batch. A row
-  // staged twice keeps its later state; Apply while staging works on the staged rows.
+  // staged twice keeps its later state; what Apply brings while staging is applied after them.
   void Clear();
   void AddRows(const std::vector<RowState>& rows);
   void AddRows(const std::vector<Fields>& rows);
@@ -95,6 +95,7 @@ class RankIndex {
     std::int64_t k[kMaxKeys];
     ObjectId id;
     std::uint32_t part;  // partition number, or kIrregular / kFree
+    std::uint32_t seq;   // staging order, so that a row staged twice keeps its later state
   };
   static constexpr std::uint32_t kIrregular = 0xFFFFFFFEu;  // visible but with a NULL key
   static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
@@ -120,6 +121,7 @@ class RankIndex {
   bool MakeEntryLocked(const Fields& row, Entry& e);
   std::uint32_t PartForLocked(std::int64_t level);
   void PutLocked(const Fields& row);
+  void StageLocked(const Fields& row);
   void RemoveLocked(const ObjectId& id);
   std::vector<const Part*> PartsLocked(std::int64_t maxLevel) const;
 
@@ -132,7 +134,10 @@ class RankIndex {
   std::vector<std::unique_ptr<Part>> mParts;
   std::map<std::int64_t, std::uint32_t> mLevels;  // level -> partition number
   size_t mIrregular = 0;
-  bool mStaging = false;  // between Clear and Ready: entries are in the slab only
+  // Between Clear and Ready rows are only appended to the slab (no id set, no partitions);
+  // writes applied meanwhile wait in mPending and follow the load.
+  bool mStaging = false;
+  std::vector<std::pair<ObjectId, std::optional<Fields>>> mPending;
   bool mStale = false;
 };
 
