@@ -345,6 +345,7 @@ void RankIndex::Clear() {
   std::unique_lock lock(mMutex);
   mStale = true;
   mStaging = true;
+  mStaleAtReady = false;
   mPending.clear();
   mIds.clear();
   Slab().swap(mSlab);
@@ -430,7 +431,8 @@ void RankIndex::Ready() {
     }
     mPending.clear();
   }
-  mStale = false;
+  mStale = mStaleAtReady;
+  mStaleAtReady = false;
 }
 
 void RankIndex::Apply(const std::string& objectId, const std::optional<RowState>& state) {
@@ -457,6 +459,7 @@ bool RankIndex::Usable() const {
 void RankIndex::MarkStale() {
   std::unique_lock lock(mMutex);
   mStale = true;
+  if (mStaging) mStaleAtReady = true;
 }
 
 bool RankIndex::Stale() const {

@@ -77,6 +77,7 @@ class RankIndex {
   // False while some visible row has a NULL order key (SQL would place it by its own NULL
   // rules) or while the index may have missed a write; callers then ask SQL.
   bool Usable() const;
+  // While staging, the index stays stale after Ready too (the scan may have missed the write).
   void MarkStale();
   bool Stale() const;
 
@@ -138,6 +139,7 @@ class RankIndex {
   // writes applied meanwhile wait in mPending and follow the load.
   bool mStaging = false;
   std::vector<std::pair<ObjectId, std::optional<Fields>>> mPending;
+  bool mStaleAtReady = false;  // marked stale while staging: a write may be missing from the scan
   bool mStale = false;
 };
 

@@ -305,6 +305,21 @@ TEST(RankIndex, RowsOutsideTheFilterOrWithNullsAreHandledLikeSql) {
 
   index.MarkStale();
   EXPECT_FALSE(index.Usable());
+
+  // Marked stale during a rebuild (a commit failed meanwhile): the rebuilt index stays stale,
+  // so the next maintenance rebuild runs; one without a mark is usable again.
+  index.Clear();
+  index.AddRows(std::vector<RankIndex::RowState>{State(a)});
+  index.MarkStale();
+  index.Ready();
+  EXPECT_TRUE(index.Stale());
+  EXPECT_FALSE(index.Usable());
+  index.Clear();
+  index.AddRows(std::vector<RankIndex::RowState>{State(a)});
+  index.Ready();
+  EXPECT_FALSE(index.Stale());
+  EXPECT_TRUE(index.Usable());
+  EXPECT_EQ(index.Page(0, 0, 10), std::vector<std::string>{a.id});
 }
 
 }  // namespace
