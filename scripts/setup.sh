@@ -9,7 +9,7 @@ PACKAGES=(
   fonts-misaki fonts-unifont
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev
-  libsqlite3-dev sqlite3 libpq-dev postgresql redis-server libabsl-dev
+  libsqlite3-dev sqlite3 libpq-dev postgresql redis-server libabsl-dev libboost-dev
   xvfb xauth xdotool
 )
 

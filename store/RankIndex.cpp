@@ -1,6 +1,7 @@
 #include "RankIndex.h"
 
 #include <absl/hash/hash.h>
+#include <boost/sort/pdqsort/pdqsort.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -268,8 +269,11 @@ RankIndex::Fields RankIndex::ToFields(const RowState& row) {
 }
 
 std::uint32_t RankIndex::PartForLocked(std::int64_t level) {
+  // Nearly every row sits at one level: skip the map for a repeat.
+  if (mLastPart < mParts.size() && mParts[mLastPart]->Level() == level) return mLastPart;
   auto [it, added] = mLevels.try_emplace(level, static_cast<std::uint32_t>(mParts.size()));
   if (added) mParts.push_back(std::make_unique<Part>(level, mBlockSize));
+  mLastPart = it->second;
   return it->second;
 }
 
@@ -381,8 +385,11 @@ void RankIndex::Ready() {
   std::unique_lock lock(mMutex);
   if (mStaging) {
     // One sort puts each partition's rows together in index order (kIrregular and kFree last),
-    // so every partition loads from a run of consecutive slots.
-    std::sort(mSlab.begin(), mSlab.end(), [](const Entry& a, const Entry& b) {
+    // so every partition loads from a run of consecutive slots. pdqsort, because a table read
+    // in its own order is mostly in insertion order, so every score's rows come in ascending
+    // updateDate: interleaved descending runs on which std::sort's median of three degrades
+    // (measured at 10,000,000 rows: 524 million comparisons against 255, 4.6 s against 1.4 s).
+    boost::sort::pdqsort(mSlab.begin(), mSlab.end(), [](const Entry& a, const Entry& b) {
       if (a.part != b.part) return a.part < b.part;
       return Earlier(a, b);
     });
@@ -391,6 +398,8 @@ void RankIndex::Ready() {
     const auto n = static_cast<std::uint32_t>(mSlab.size());
     // Ids: a row staged more than once keeps its latest state; the others become free slots.
     for (std::uint32_t s = 0; s < n; ++s) {
+      // The probe positions are random: fetch them a few rows ahead.
+      if (s + 8 < n) mIds.prefetch(s + 8);
       auto [it, added] = mIds.insert(s);
       if (!added) {
         std::uint32_t other = *it;
@@ -411,14 +420,13 @@ void RankIndex::Ready() {
       if (part < kIrregular) mParts[part]->Load(mSlab, s, end);
       s = end;
     }
-    // Rows staged as not visible (filtered out, or the latest state of a row deleted) leave
-    // only their slot behind.
-    for (auto it = mIds.begin(); it != mIds.end();) {
-      if (mSlab[*it].part == kFree) {
-        mFreeSlots.push_back(*it);
-        mIds.erase(it++);
-      } else {
-        ++it;
+    // Rows staged as not visible (filtered out, or the latest state of a row deleted; sorted
+    // last) leave only their slot behind.
+    for (std::uint32_t s = n; s > 0 && mSlab[s - 1].part == kFree; --s) {
+      auto it = mIds.find(s - 1);
+      if (it != mIds.end() && *it == s - 1) {
+        mIds.erase(it);
+        mFreeSlots.push_back(s - 1);
       }
     }
     mStaging = false;

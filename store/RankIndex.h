@@ -134,6 +134,7 @@ class RankIndex {
   absl::flat_hash_set<std::uint32_t, SlotHash, SlotEq> mIds;
   std::vector<std::unique_ptr<Part>> mParts;
   std::map<std::int64_t, std::uint32_t> mLevels;  // level -> partition number
+  std::uint32_t mLastPart = 0;
   size_t mIrregular = 0;
   // Between Clear and Ready rows are only appended to the slab (no id set, no partitions);
   // writes applied meanwhile wait in mPending and follow the load.
