@@ -194,6 +194,16 @@ int FreePort() {
   return port;
 }
 
+std::string Thousands(double v) {
+  long long n = std::llround(v);
+  std::string s = std::to_string(n), out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i && (s.size() - i) % 3 == 0) out += ",";
+    out += s[i];
+  }
+  return out;
+}
+
 // ---- the seeded data -----------------------------------------------------------------------
 
 // Scores like a game's: most runs end low, few go far; many ties.
@@ -320,13 +330,17 @@ class BenchPostgres {
 
   // Measured as the test harness runs it (durable commits, small shared buffers) plus any
   // options asked for; seeding gets room for its one large transaction.
-  bool Start(int maxConnections, bool seeding) {
+  enum class Mode { Measure, Seed, Trim };
+  bool Start(int maxConnections, Mode mode) {
     mPort = FreePort();
+    const char* modeOpts = mode == Mode::Seed   ? " -c shared_buffers=2GB -c max_wal_size=20GB -c checkpoint_timeout=1h"
+                           : mode == Mode::Trim ? " -c shared_buffers=16MB -c min_wal_size=32MB -c max_wal_size=64MB"
+                                                : nullptr;
     std::string opts = "-p " + std::to_string(mPort) + " -k " + mBase +
                        " -c listen_addresses=127.0.0.1 -c fsync=on -c synchronous_commit=on -c max_connections=" +
                        std::to_string(maxConnections) +
-                       (seeding ? " -c shared_buffers=2GB -c max_wal_size=20GB -c checkpoint_timeout=1h"
-                                : " -c shared_buffers=16MB " + EnvText("CM_BENCH_STORE_PG_OPTIONS", ""));
+                       (modeOpts ? std::string(modeOpts)
+                                 : " -c shared_buffers=16MB " + EnvText("CM_BENCH_STORE_PG_OPTIONS", ""));
     {
       std::lock_guard lock(gPgMutex);
       gPgDataDirs.push_back(DataDir());
@@ -587,7 +601,7 @@ bool ReadCache(Fixture& f, const std::string& cacheDir, bool* failed) {
   }
   auto start = Clock::now();
   if (f.backend == "postgresql") {
-    if (!f.pg->Prepare(dir + "/pgdata") || !f.pg->Start(std::max(60, f.installations + 40), false)) {
+    if (!f.pg->Prepare(dir + "/pgdata") || !f.pg->Start(std::max(60, f.installations + 40), BenchPostgres::Mode::Measure)) {
       return Fail(f.backend, f.pg->Error());
     }
   } else {
@@ -660,7 +674,7 @@ std::unique_ptr<Fixture> Build(const std::string& backend, int entries, unsigned
     if (refused) return nullptr;
   }
   if (backend == "postgresql") {
-    if (!cached && (!f->pg->Prepare("") || !f->pg->Start(std::max(60, installations + 40), true) ||
+    if (!cached && (!f->pg->Prepare("") || !f->pg->Start(std::max(60, installations + 40), BenchPostgres::Mode::Seed) ||
                     !f->pg->Exec("postgres", "CREATE DATABASE cmbench"))) {
       Fail(backend, f->pg->Error());
       return nullptr;
@@ -673,11 +687,22 @@ std::unique_ptr<Fixture> Build(const std::string& backend, int entries, unsigned
   }
   if (!Verify(*f)) return nullptr;
   if (!cached) {
-    if (f->pg) f->pg->Stop();
+    if (f->pg) {
+      f->pg->Stop();
+      // The seeding's write-ahead log is gigabytes: checkpoints under a small limit drop it
+      // before the folder is copied.
+      if (!cacheDir.empty() && (!f->pg->Start(std::max(60, installations + 40), BenchPostgres::Mode::Trim) ||
+                                !f->pg->Exec("postgres", "CHECKPOINT") || !f->pg->Exec("postgres", "SELECT pg_switch_wal()") ||
+                                !f->pg->Exec("postgres", "CHECKPOINT"))) {
+        Fail(backend, f->pg->Error());
+        return nullptr;
+      }
+      f->pg->Stop();
+    }
     if (!cacheDir.empty() && !WriteCache(*f, cacheDir)) return nullptr;
     if (f->pg) {
       // Back with the measured settings, on another port.
-      if (!f->pg->Start(std::max(60, installations + 40), false)) {
+      if (!f->pg->Start(std::max(60, installations + 40), BenchPostgres::Mode::Measure)) {
         Fail(backend, f->pg->Error());
         return nullptr;
       }
@@ -699,14 +724,15 @@ std::unique_ptr<Fixture> Build(const std::string& backend, int entries, unsigned
   if (at != std::string::npos) {
     size_t open = log.rfind('{', at);
     f->rankIndexLine = log.substr(open, log.find('}', at) - open + 1);
-    // The rebuild's own time where the store logs it.
+    // The rebuild's own time, as the store logs it.
     try {
       json line = json::parse(f->rankIndexLine);
-      for (const char* key : {"seconds", "ms", "millis"}) {
-        if (line.contains(key) && line[key].is_number()) {
-          f->rebuildSeconds = line[key].get<double>() / (std::string(key) == "seconds" ? 1.0 : 1000.0);
-        }
-      }
+      if (line.contains("ms") && line["ms"].is_number()) f->rebuildSeconds = line["ms"].get<double>() / 1000.0;
+      char text[160];
+      std::snprintf(text, sizeof text, "rank index of %s rows (%s visible) rebuilt in %.2f s",
+                    Thousands(line.value("rows", 0.0)).c_str(), Thousands(line.value("visible", 0.0)).c_str(),
+                    f->rebuildSeconds);
+      f->rankIndexLine = text;
     } catch (const json::exception&) {
     }
   } else {
@@ -820,7 +846,7 @@ void RunStore(benchmark::State& state, Fixture* f, Kind kind) {
 }
 
 struct Figure {
-  double p50 = 0, p99 = 0, rps = 0;
+  double p50 = 0, p99 = 0, max = 0, rps = 0;
   bool ok = false;
 };
 
@@ -831,6 +857,7 @@ Figure Summarise(Pooled p) {
   auto pct = [&](double q) { return p.ms[std::min(p.ms.size() - 1, static_cast<size_t>(q * static_cast<double>(p.ms.size())))]; };
   fig.p50 = pct(0.50);
   fig.p99 = pct(0.99);
+  fig.max = p.ms.back();
   double secs = std::chrono::duration<double>(p.last - p.first).count();
   fig.rps = secs > 0 ? static_cast<double>(p.ms.size()) / secs : 0;
   fig.ok = true;
@@ -947,6 +974,11 @@ class Redis {
     std::vector<std::string> argv{"redis-benchmark", "-h", "127.0.0.1", "-p", std::to_string(mPort),
                                   "-c", std::to_string(connections), "-n", std::to_string(requests),
                                   "-r", std::to_string(std::max(1, keyspace)), "--csv"};
+    // Its own client threads too, so one client core does not cap the server's figure.
+    if (connections > 1) {
+      argv.push_back("--threads");
+      argv.push_back(std::to_string(std::min(connections, 4)));
+    }
     argv.insert(argv.end(), command.begin(), command.end());
     std::string out;
     RunOptions o;
@@ -1036,16 +1068,6 @@ std::map<std::pair<Kind, int>, Figure> RunRedis(int entries, unsigned seed, cons
 
 // ---- the tables ----------------------------------------------------------------------------
 
-std::string Thousands(double v) {
-  long long n = std::llround(v);
-  std::string s = std::to_string(n), out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (i && (s.size() - i) % 3 == 0) out += ",";
-    out += s[i];
-  }
-  return out;
-}
-
 std::string Ms(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, v < 0.1 ? "%.3f" : "%.2f", v);
@@ -1058,15 +1080,15 @@ void PrintTables(const std::vector<std::unique_ptr<Fixture>>& fixtures, const st
   std::printf("\n## Store load at %s entries (seed %u)\n", Thousands(entries).c_str(), seed);
   for (const auto& f : fixtures) {
     std::printf("\n### %s\n\n", f->backend.c_str());
-    std::printf("| request | threads | p50 ms | p99 ms | req/s | Redis | Redis p50 / p99 ms | Redis req/s | store/Redis |\n");
-    std::printf("|---|---:|---:|---:|---:|---|---:|---:|---:|\n");
+    std::printf("| request | threads | p50 ms | p99 ms | max ms | req/s | Redis | Redis p50 / p99 ms | Redis req/s | store/Redis |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---|---:|---:|---:|\n");
     for (Kind k : {Kind::TopTen, Kind::RankCount, Kind::Around, Kind::Lookup, Kind::Upload}) {
       for (int t : threads) {
         auto it = gResults.find({f->backend, k, t});
         if (it == gResults.end()) continue;
         Figure s = Summarise(it->second);
         auto r = redis.find({k, t});
-        std::string store = s.ok ? Ms(s.p50) + " | " + Ms(s.p99) + " | " + Thousands(s.rps) : "failed | | ";
+        std::string store = s.ok ? Ms(s.p50) + " | " + Ms(s.p99) + " | " + Ms(s.max) + " | " + Thousands(s.rps) : "failed | | | ";
         std::string side = "| - | - | - | -";
         if (r != redis.end() && s.ok) {
           char ratio[32];
