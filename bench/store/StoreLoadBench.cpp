@@ -79,9 +79,15 @@ std::string EnvText(const char* name, const std::string& fallback) {
 // ---- children the watchdog must stop ---------------------------------------------------
 
 std::atomic<pid_t> gRedisPid{-1};
-std::atomic<pid_t> gStorePids[4] = {-1, -1, -1, -1};
+std::atomic<pid_t> gStorePids[8] = {-1, -1, -1, -1, -1, -1, -1, -1};  // one per backend
 std::mutex gPgMutex;
 std::vector<std::string> gPgDataDirs;  // clusters running; stopped on the watchdog path too
+std::vector<std::string> gScratch;     // temp folders (copies of large databases) removed there too
+
+void AddScratch(const std::string& dir) {
+  std::lock_guard lock(gPgMutex);
+  gScratch.push_back(dir);
+}
 
 void StopChildrenNow() {
   if (pid_t p = gRedisPid.load(); p > 0) ::kill(p, SIGKILL);
@@ -93,6 +99,11 @@ void StopChildrenNow() {
     std::ifstream pidFile(dir + "/postmaster.pid");
     long pid = 0;
     if (pidFile >> pid && pid > 0) ::kill(static_cast<pid_t>(pid), SIGQUIT);  // immediate shutdown
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  for (const auto& dir : gScratch) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
   }
 }
 
@@ -296,6 +307,7 @@ class BenchPostgres {
     char tmpl[] = "/tmp/cm-benchpg-XXXXXX";
     char* p = ::mkdtemp(tmpl);
     mBase = p ? p : "";
+    if (p) AddScratch(mBase);
   }
   ~BenchPostgres() {
     Stop();
@@ -399,6 +411,7 @@ struct Fixture {
   int entries = 0;
   unsigned seed = 0;
   int installations = 0;
+  size_t slot = 0;  // in gStorePids
   std::unique_ptr<cmtest::TempDir> dir;
   std::unique_ptr<BenchPostgres> pg;
   std::string database;  // file path or URL
@@ -449,7 +462,7 @@ std::string Memory(pid_t pid) {
 bool StartStore(Fixture& f, int boundSeconds) {
   auto started = Clock::now();
   bool ok = f.store->Start();
-  gStorePids[0] = f.store->Pid();
+  gStorePids[f.slot] = f.store->Pid();
   if (!ok && f.store->Running()) {
     std::string portFile = f.dir->Path() + "/port";
     while (Since(started) < boundSeconds) {
@@ -475,7 +488,7 @@ bool StartStore(Fixture& f, int boundSeconds) {
 void StopStore(Fixture& f) {
   f.store->Kill(SIGTERM);
   f.store->Wait();
-  gStorePids[0] = -1;
+  gStorePids[f.slot] = -1;
 }
 
 bool Fail(const std::string& backend, const std::string& why) {
@@ -652,13 +665,15 @@ bool Verify(Fixture& f) {
 }
 
 std::unique_ptr<Fixture> Build(const std::string& backend, int entries, unsigned seed, int installations,
-                               const std::string& cacheDir) {
+                               const std::string& cacheDir, size_t slot) {
   auto f = std::make_unique<Fixture>();
+  f->slot = slot;
   f->backend = backend;
   f->entries = entries;
   f->seed = seed;
   f->installations = installations;
   f->dir = std::make_unique<cmtest::TempDir>();
+  AddScratch(f->dir->Path());
   if (backend == "postgresql") {
     f->pg = std::make_unique<BenchPostgres>();
     f->database = "";
@@ -821,6 +836,8 @@ void RunStore(benchmark::State& state, Fixture* f, Kind kind) {
     if (r.status != 200 || (kind == Kind::Lookup && r.body.value("results", json::array()).size() != 1)) {
       std::string why = "store answered " + std::to_string(r.status) + ": " + r.raw.substr(0, 300);
       std::fprintf(stderr, "%s %s, thread %d: %s\n", f->backend.c_str(), KindName(kind), t, why.c_str());
+      static std::atomic<bool> logged{false};
+      if (!logged.exchange(true)) std::fprintf(stderr, "store log:\n%s\n", f->store->LogTail().c_str());
       state.SkipWithError(why.c_str());
       failed = true;
       break;
@@ -1167,7 +1184,11 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<Fixture>> fixtures;
   std::stringstream list(backends);
   for (std::string backend; std::getline(list, backend, ',');) {
-    auto f = Build(backend, entries, seed, installations, cacheDir);
+    if (fixtures.size() == std::size(gStorePids)) {
+      std::fprintf(stderr, "at most %zu backends in one run\n", std::size(gStorePids));
+      return 1;
+    }
+    auto f = Build(backend, entries, seed, installations, cacheDir, fixtures.size());
     if (!f) return 1;
     Fixture* fp = f.get();
     fixtures.push_back(std::move(f));
