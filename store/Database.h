@@ -43,6 +43,11 @@ class DbConnection {
   virtual void Begin(bool write) = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
+  // Inside a write transaction: statements after Savepoint are undone by RollbackToSavepoint
+  // without the earlier ones; ReleaseSavepoint keeps them. One level, fixed name.
+  virtual void Savepoint() = 0;
+  virtual void RollbackToSavepoint() = 0;
+  virtual void ReleaseSavepoint() = 0;
   // resultTypes says how to read each result column.
   virtual std::vector<Row> Query(const std::string& sql, const std::vector<Value>& params,
                                  const std::vector<ColumnType>& resultTypes) = 0;

@@ -36,8 +36,45 @@ namespace {
 const std::string kRankChannel = "cm_rank";
 }
 
-ObjectStore::ObjectStore(Database& db, const Schema& schema)
-    : mDb(db), mSchema(schema), mPool(db), mProcessToken(Signer::RandomAlnum(12)) {}
+ObjectStore::ObjectStore(Database& db, const Schema& schema, size_t connections)
+    : mDb(db), mSchema(schema), mPool(db, connections), mProcessToken(Signer::RandomAlnum(12)) {
+  if (std::strcmp(mDb.Backend(), "sqlite") == 0) {
+    mGroup = std::make_unique<GroupCommit>(mDb, [this] { MarkAllRanksStale(); });
+  }
+}
+
+std::mutex& ObjectStore::RankLocks::Row(const std::string& objectId) {
+  return stripes[std::hash<std::string>{}(objectId) % kStripes];
+}
+
+void ObjectStore::RankLocks::lock() {
+  for (auto& m : stripes) m.lock();  // always in the same order: two rebuilds cannot deadlock
+}
+
+void ObjectStore::RankLocks::unlock() {
+  for (auto it = stripes.rbegin(); it != stripes.rend(); ++it) it->unlock();
+}
+
+void ObjectStore::MarkAllRanksStale() {
+  for (auto& [cls, index] : mRanks) index->MarkStale();
+}
+
+void ObjectStore::Write(const ClassDef* cls, const std::function<void(DbConnection&)>& job) {
+  if (mGroup) {
+    mGroup->Run(job);
+    return;
+  }
+  auto conn = mPool.Acquire();
+  conn->Begin(true);
+  job(*conn);
+  try {
+    conn->Commit();
+  } catch (...) {
+    // A failed commit may still have reached the database; only a rebuild knows.
+    if (RankIndex* index = cls ? RankFor(*cls) : nullptr) index->MarkStale();
+    throw;
+  }
+}
 
 ObjectStore::~ObjectStore() {
   mStopListening = true;
@@ -148,14 +185,13 @@ void ObjectStore::InsertNonce(DbConnection& conn, const std::string& nonceKey, s
 }
 
 void ObjectStore::RegisterInstallation(const std::string& installationId, const std::string& nonceKey) {
-  auto conn = mPool.Acquire();
-  std::int64_t now = Dates::NowMicros();
-  conn->Begin(true);
-  InsertNonce(*conn, nonceKey, now);
-  conn->Execute("INSERT INTO \"_installations\" (\"installationId\", \"createDate\") VALUES (" + mDb.Param(1) + ", " +
-                    mDb.Param(2) + ")",
-                {installationId, now});
-  conn->Commit();
+  const std::string sql = "INSERT INTO \"_installations\" (\"installationId\", \"createDate\") VALUES (" +
+                          mDb.Param(1) + ", " + mDb.Param(2) + ")";
+  Write(nullptr, [&](DbConnection& conn) {
+    std::int64_t now = Dates::NowMicros();
+    InsertNonce(conn, nonceKey, now);
+    conn.Execute(sql, {installationId, now});
+  });
 }
 
 bool ObjectStore::InstallationExists(const std::string& installationId) {
@@ -214,12 +250,12 @@ ObjectStore::Written ObjectStore::Create(const ClassDef& cls, const std::string&
     if (i) placeholders += ", ";
     placeholders += mDb.Param(static_cast<int>(i) + 1);
   }
-  auto conn = mPool.Acquire();
-  conn->Begin(true);
-  InsertNonce(*conn, nonceKey, w.createDate);
-  conn->Execute("INSERT INTO " + Table(cls) + " (" + columns + ") VALUES (" + placeholders + ")", params);
-  NotifyWrite(*conn, cls, w.objectId);
-  CommitWrite(*conn, cls);
+  const std::string sql = "INSERT INTO " + Table(cls) + " (" + columns + ") VALUES (" + placeholders + ")";
+  Write(&cls, [&](DbConnection& conn) {
+    InsertNonce(conn, nonceKey, w.createDate);
+    conn.Execute(sql, params);
+    NotifyWrite(conn, cls, w.objectId);
+  });
   RefreshRank(cls, w.objectId);
   return w;
 }
@@ -344,42 +380,43 @@ ObjectStore::Written ObjectStore::Update(const ClassDef& cls, const std::string&
                                          const WriteRequest& req, const std::string& nonceKey) {
   Written w;
   w.objectId = objectId;
-  w.updateDate = Dates::NowMicros();
-  auto conn = mPool.Acquire();
-  conn->Begin(true);
-  auto rows = conn->Query("SELECT \"_owner\", \"createDate\" FROM " + Table(cls) + " WHERE \"objectId\" = " +
-                              mDb.Param(1) + mDb.ForUpdate(),
-                          {objectId}, {ColumnType::String, ColumnType::Date});
-  if (rows.empty()) throw ApiError(404, "not_found", "no such object");
-  if (!owner.empty() && std::get<std::string>(rows[0][0]) != owner) {
-    throw ApiError(403, "not_owner", "only the installation that created an object may change it");
-  }
-  w.createDate = std::get<std::int64_t>(rows[0][1]);
-  InsertNonce(*conn, nonceKey, w.updateDate);
+  const std::string select = "SELECT \"_owner\", \"createDate\" FROM " + Table(cls) + " WHERE \"objectId\" = " +
+                             mDb.Param(1) + mDb.ForUpdate();
   std::string sets = "\"updateDate\" = " + mDb.Param(1);
-  std::vector<Value> params{w.updateDate};
+  std::vector<Value> params{std::int64_t{0}};
   for (const auto& [col, v] : req.values) {
     params.push_back(v);
     sets += ", " + Quote(col->name) + " = " + mDb.Param(static_cast<int>(params.size()));
   }
   params.push_back(objectId);
-  conn->Execute("UPDATE " + Table(cls) + " SET " + sets + " WHERE \"objectId\" = " +
-                    mDb.Param(static_cast<int>(params.size())),
-                params);
-  NotifyWrite(*conn, cls, objectId);
-  CommitWrite(*conn, cls);
+  const std::string update = "UPDATE " + Table(cls) + " SET " + sets + " WHERE \"objectId\" = " +
+                             mDb.Param(static_cast<int>(params.size()));
+  Write(&cls, [&](DbConnection& conn) {
+    // Taken inside the transaction, so updateDate follows the order of the commits.
+    w.updateDate = Dates::NowMicros();
+    auto rows = conn.Query(select, {objectId}, {ColumnType::String, ColumnType::Date});
+    if (rows.empty()) throw ApiError(404, "not_found", "no such object");
+    if (!owner.empty() && std::get<std::string>(rows[0][0]) != owner) {
+      throw ApiError(403, "not_owner", "only the installation that created an object may change it");
+    }
+    w.createDate = std::get<std::int64_t>(rows[0][1]);
+    InsertNonce(conn, nonceKey, w.updateDate);
+    params[0] = w.updateDate;
+    conn.Execute(update, params);
+    NotifyWrite(conn, cls, objectId);
+  });
   RefreshRank(cls, objectId);
   return w;
 }
 
 void ObjectStore::Delete(const ClassDef& cls, const std::string& objectId, const std::string& nonceKey) {
-  auto conn = mPool.Acquire();
-  conn->Begin(true);
-  InsertNonce(*conn, nonceKey, Dates::NowMicros());
-  long long n = conn->Execute("DELETE FROM " + Table(cls) + " WHERE \"objectId\" = " + mDb.Param(1), {objectId});
-  if (n == 0) throw ApiError(404, "not_found", "no such object");
-  NotifyWrite(*conn, cls, objectId);
-  CommitWrite(*conn, cls);
+  const std::string sql = "DELETE FROM " + Table(cls) + " WHERE \"objectId\" = " + mDb.Param(1);
+  Write(&cls, [&](DbConnection& conn) {
+    InsertNonce(conn, nonceKey, Dates::NowMicros());
+    long long n = conn.Execute(sql, {objectId});
+    if (n == 0) throw ApiError(404, "not_found", "no such object");
+    NotifyWrite(conn, cls, objectId);
+  });
   RefreshRank(cls, objectId);
 }
 
@@ -429,7 +466,7 @@ RankIndex::RowState ToRankRow(Row&& row) {
 void ObjectStore::RefreshRank(const ClassDef& cls, const std::string& objectId) {
   RankIndex* index = RankFor(cls);
   if (!index) return;
-  std::lock_guard guard(mRankRefresh);
+  std::lock_guard guard(mRankRefresh.Row(objectId));
   try {
     auto conn = mPool.Acquire();
     auto rows = conn->Query("SELECT " + RankColumns(index->Def()) + " FROM " + Table(cls) + " WHERE \"objectId\" = " +
@@ -652,8 +689,12 @@ std::int64_t ObjectStore::Count(const ClassDef& cls, const QueryRequest& q) {
 }
 
 void ObjectStore::PurgeNonces(std::int64_t olderThanMicros) {
-  auto conn = mPool.Acquire();
-  conn->Execute("DELETE FROM \"_nonces\" WHERE \"ts\" < " + mDb.Param(1), {olderThanMicros});
+  constexpr std::int64_t kSlice = 2000;
+  const std::string sql = "DELETE FROM \"_nonces\" WHERE \"nonceKey\" IN (SELECT \"nonceKey\" FROM \"_nonces\" WHERE \"ts\" < " +
+                          mDb.Param(1) + " LIMIT " + mDb.Param(2) + ")";
+  for (long long deleted = kSlice; deleted == kSlice;) {
+    Write(nullptr, [&](DbConnection& conn) { deleted = conn.Execute(sql, {olderThanMicros, kSlice}); });
+  }
 }
 
 bool ObjectStore::Healthy() {

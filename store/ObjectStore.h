@@ -2,6 +2,7 @@
 // The store's operations on validated requests. Builds SQL from schema identifiers only and
 // runs every write, together with the nonce that authorised it, in one transaction.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ConnectionPool.h"
+#include "GroupCommit.h"
 #include "RankIndex.h"
 #include "RequestParser.h"
 #include "Schema.h"
@@ -23,7 +25,8 @@ namespace cmstore {
 
 class ObjectStore {
  public:
-  ObjectStore(Database& db, const Schema& schema);
+  // connections: how many database connections requests may use at once (0: no bound).
+  ObjectStore(Database& db, const Schema& schema, size_t connections = 0);
   ~ObjectStore();
   ObjectStore(const ObjectStore&) = delete;
   ObjectStore& operator=(const ObjectStore&) = delete;
@@ -59,7 +62,8 @@ class ObjectStore {
   nlohmann::json Query(const ClassDef& cls, const QueryRequest& q);
   std::int64_t Count(const ClassDef& cls, const QueryRequest& q);
 
-  // Drops recorded nonces older than the given time (microseconds).
+  // Drops recorded nonces older than the given time (microseconds), a slice at a time so that
+  // writes are not held up behind one long delete.
   void PurgeNonces(std::int64_t olderThanMicros);
 
   // Builds the in-memory rank index of every class that declares one, from the database.
@@ -81,6 +85,11 @@ class ObjectStore {
   nlohmann::json RowToJson(const ClassDef& cls, const Row& row) const;
   std::vector<ColumnType> RowTypes(const ClassDef& cls) const;
   void InsertNonce(DbConnection& conn, const std::string& nonceKey, std::int64_t now);
+  // Runs a write's statements in a write transaction and commits them: on SQLite through the
+  // group commit, shared with the writes that arrive meanwhile; on PostgreSQL (which syncs
+  // concurrent commits together itself) in a transaction of its own. Returns once committed.
+  void Write(const ClassDef* cls, const std::function<void(DbConnection&)>& job);
+  void MarkAllRanksStale();
 
   // Tells the other processes sharing the database which object this transaction wrote.
   void NotifyWrite(DbConnection& conn, const ClassDef& cls, const std::string& objectId);
@@ -101,8 +110,18 @@ class ObjectStore {
   const Schema& mSchema;
   ConnectionPool mPool;
   std::map<const ClassDef*, std::unique_ptr<RankIndex>> mRanks;
-  // Serialises read-back and rebuild, so the last write's read-back is applied last.
-  std::mutex mRankRefresh;
+  // Read-backs of one row are serialised by the row's stripe (read and applied under it, so
+  // the last read, which sees the last commit, is applied last); a rebuild takes every
+  // stripe, so no read-back interleaves with it. Locked whole as a BasicLockable.
+  struct RankLocks {
+    static constexpr size_t kStripes = 64;
+    std::array<std::mutex, kStripes> stripes;
+    std::mutex& Row(const std::string& objectId);
+    void lock();
+    void unlock();
+  };
+  RankLocks mRankRefresh;
+  std::unique_ptr<GroupCommit> mGroup;  // SQLite only
   std::string mProcessToken;  // tells this process's own notifications apart
   std::atomic<bool> mStopListening{false};
   // While following others but not listening, a rebuild could miss writes: only the listen

@@ -46,6 +46,12 @@ class PostgresConnection : public DbConnection {
   void Rollback() override {
     if (PQtransactionStatus(mConn) != PQTRANS_IDLE) PgResult r(PQexec(mConn, "ROLLBACK"));
   }
+  void Savepoint() override { Simple("SAVEPOINT w"); }
+  void RollbackToSavepoint() override {
+    Simple("ROLLBACK TO SAVEPOINT w");
+    Simple("RELEASE SAVEPOINT w");
+  }
+  void ReleaseSavepoint() override { Simple("RELEASE SAVEPOINT w"); }
 
   std::vector<Row> Query(const std::string& sql, const std::vector<Value>& params,
                          const std::vector<ColumnType>& types) override {

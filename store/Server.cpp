@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "ApiError.h"
+#include "ConnectionThreads.h"
 #include "Dates.h"
 #include "Logger.h"
 #include "Signer.h"
@@ -171,13 +173,23 @@ void Server::ClaimNonce(const Auth& auth) {
 
 void Server::Routes() {
   httplib::Server& http = *mHttp;
-  const int threads = mSettings.threads;
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  // One thread per open connection, up to `connections`; `threads` bounds the requests at
+  // work in the database (the connection pool), not the connections.
+  const auto connections = static_cast<size_t>(mSettings.connections);
+  http.new_task_queue = [connections] { return new ConnectionThreads(connections); };
+  // httplib closes a keep-alive connection after 5 requests by default, which makes a busy
+  // client reconnect every few requests.
+  http.set_keep_alive_max_count(100000);
+  // Remembers the listening socket so that Run can deepen its backlog.
+  http.set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    mListenSocket = sock;
+  });
   http.set_payload_max_length(mLimits.maxBodyBytes);
   http.set_tcp_nodelay(true);
   http.set_read_timeout(10);
   http.set_write_timeout(10);
-  // An idle keep-alive connection holds a worker; a short timeout also bounds how long a
+  // An idle keep-alive connection holds a thread; a short timeout also bounds how long a
   // graceful stop waits for idle clients (busy ones finish their request and are closed).
   http.set_keep_alive_timeout(1);
 
@@ -356,6 +368,10 @@ bool Server::Run() {
   } else if (!http.bind_to_port(mSettings.listen, port)) {
     return false;
   }
+  // httplib listens with a backlog of 5. A burst of new connections overflows it; their
+  // handshakes are retried a second later, by when the connection's first keep-alive wait
+  // has timed out and the client sees it closed. Listening again only deepens the queue.
+  if (mListenSocket >= 0) ::listen(mListenSocket, SOMAXCONN);
   if (!mSettings.portFile.empty()) {
     // Written whole under a temporary name, so a reader never sees a half-written number.
     std::string tmp = mSettings.portFile + ".tmp";

@@ -60,6 +60,7 @@ class Server {
   RequestLimits mLimits;
   NonceCache mNonces{kReplayWindowSeconds};
   std::unique_ptr<httplib::Server> mHttp;
+  int mListenSocket = -1;
 
   std::mutex mKnownMutex;
   std::set<std::string> mKnownInstallations;

@@ -72,6 +72,7 @@ Settings Settings::Load(const std::string& path, bool createIfMissing) {
       else if (k == "master_remote") s.masterRemote = v.get<bool>();
       else if (k == "max_skip") s.maxSkip = v.get<std::int64_t>();
       else if (k == "threads") s.threads = v.get<int>();
+      else if (k == "connections") s.connections = v.get<int>();
       else if (k == "rank_index") s.rankIndex = v.get<std::string>();
       else throw std::runtime_error("unknown setting " + k);
     }
@@ -96,6 +97,7 @@ void Settings::ApplyEnvironment() {
   if (auto v = env("CM_STORE_MASTER_REMOTE")) masterRemote = std::string(v) == "1" || std::string(v) == "true";
   if (auto v = env("CM_STORE_MAX_SKIP")) maxSkip = std::atoll(v);
   if (auto v = env("CM_STORE_THREADS")) threads = std::atoi(v);
+  if (auto v = env("CM_STORE_CONNECTIONS")) connections = std::atoi(v);
   if (auto v = env("CM_STORE_RANK_INDEX")) rankIndex = v;
 }
 
@@ -108,6 +110,7 @@ void Settings::Check() const {
   if (database.empty()) throw std::runtime_error("database must be set (a file path or a postgresql:// URL)");
   if (maxSkip < 0 || maxSkip > 100000000) throw std::runtime_error("max_skip must be 0..100000000");
   if (threads < 1 || threads > 256) throw std::runtime_error("threads must be 1..256");
+  if (connections < 1 || connections > 10000) throw std::runtime_error("connections must be 1..10000");
   if (rankIndex != "auto" && rankIndex != "on" && rankIndex != "off") {
     throw std::runtime_error("rank_index must be auto, on or off");
   }

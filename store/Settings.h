@@ -17,7 +17,10 @@ struct Settings {
   std::string installationKey;
   bool masterRemote = false;
   std::int64_t maxSkip = 1000000;
+  // Requests at work at once, each with its own database connection.
   int threads = 8;
+  // Client connections served at once; each holds a thread while open (keep-alive included).
+  int connections = 256;
   // "on" / "auto": the in-memory rank index (on PostgreSQL following the other processes
   // through LISTEN/NOTIFY); "off": every query by SQL.
   std::string rankIndex = "auto";

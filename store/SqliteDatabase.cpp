@@ -38,6 +38,14 @@ class SqliteConnection : public DbConnection {
   void Rollback() override {
     if (!sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
   }
+  void Savepoint() override { Raw("SAVEPOINT w"); }
+  void RollbackToSavepoint() override {
+    // Some errors (disk full, I/O) end the whole transaction: then there is no savepoint left.
+    if (sqlite3_get_autocommit(mDb)) throw DbError(DbError::Kind::Unavailable, "sqlite: the transaction was rolled back");
+    Raw("ROLLBACK TO w");
+    Raw("RELEASE w");
+  }
+  void ReleaseSavepoint() override { Raw("RELEASE w"); }
 
   std::vector<Row> Query(const std::string& sql, const std::vector<Value>& params,
                          const std::vector<ColumnType>& types) override {

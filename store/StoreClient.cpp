@@ -62,7 +62,10 @@ StoreClient::Response StoreClient::Send(const std::string& method, const std::st
   };
   httplib::Result r = send();
   Response out;
-  if (!r) return out;
+  if (!r) {
+    out.raw = "no answer (httplib error " + std::to_string(static_cast<int>(r.error())) + ")";
+    return out;
+  }
   out.status = r->status;
   out.raw = r->body;
   out.body = nlohmann::json::parse(r->body, nullptr, false);

@@ -112,7 +112,7 @@ int Serve(const Options& o) {
   settings.Check();
   Schema schema = Schema::Parse(settings.schema.empty() ? std::string(kBuiltinSchema) : ReadFile(settings.schema));
   auto db = Database::Open(settings.database);
-  ObjectStore store(*db, schema);
+  ObjectStore store(*db, schema, static_cast<size_t>(settings.threads));
   store.Migrate();
   if (settings.rankIndex != "off") store.EnableRankIndexes();
   Server server(settings, schema, store);

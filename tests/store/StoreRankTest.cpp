@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -274,6 +275,43 @@ TEST_P(StoreRankTest, CountsAndPagesEqualABruteForceRankingAcrossWritesAndRestar
   ASSERT_TRUE(mStore->Start()) << mStore->LogTail();
   Reconnect();
   ExpectAgreement(300, "after a crash");
+}
+
+// Read-backs of one row from many threads at once: whatever order they finish in, the index
+// must end with the row as last committed. Nothing may have made the index stale (which would
+// send the checks to SQL and prove nothing).
+TEST_P(StoreRankTest, ConcurrentWritesToOneRowLeaveTheIndexEqualToTheDatabase) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 60; ++i) ids.push_back(CreateEntry(i));
+  constexpr int kThreads = 16, kWrites = 60;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      StoreClient player("127.0.0.1", mStore->Port(), mPlayer->Creds());
+      std::mt19937 rng(static_cast<unsigned>(100 + t));
+      for (int i = 0; i < kWrites; ++i) {
+        // Most threads fight over the first row; the others move random ones.
+        const std::string& id = t < 12 ? ids[0] : ids[rng() % ids.size()];
+        auto r = player.Send("PUT", kObjects + "/" + id,
+                             json{{"score", static_cast<int>(rng() % 16)}, {"coin", static_cast<int>(rng() % 3)}});
+        if (r.status != 200) ++failed;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  ASSERT_EQ(failed.load(), 0);
+  const auto rows = ReadRows();
+  std::vector<std::string> want;
+  for (const auto* r : Ranking(rows, 9)) want.push_back(r->id);
+  EXPECT_EQ(Page(9, 0, 1000), want);
+  ExpectAgreement(200, "after concurrent writes to the same rows");
+  std::ifstream in(mDir.Path() + "/store.log");
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_EQ(log.str().find("rank_index_stale"), std::string::npos);
+  EXPECT_EQ(log.str().find("\"event\":\"rank_index_built\""), log.str().rfind("\"event\":\"rank_index_built\""))
+      << "built once at start, never rebuilt";
 }
 
 // Two serve processes over one PostgreSQL database: each index follows the other's writes,

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -122,6 +124,40 @@ class StoreServerTest : public ::testing::TestWithParam<std::string> {
     auto r = c.Send("POST", kCount, json{{"where", where}});
     EXPECT_EQ(r.status, 200) << r.raw;
     return r.body.value("count", std::int64_t{-1});
+  }
+
+  // Rows of a query run straight on the database, as text (NULL as "").
+  std::vector<std::vector<std::string>> Sql(const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
+    if (GetParam() == "sqlite") {
+      sqlite3* db = nullptr;
+      EXPECT_EQ(sqlite3_open(mDb.c_str(), &db), SQLITE_OK);
+      sqlite3_stmt* st = nullptr;
+      EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+      while (st && sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+          const auto* text = sqlite3_column_text(st, c);
+          row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        rows.push_back(std::move(row));
+      }
+      sqlite3_finalize(st);
+      sqlite3_close(db);
+    } else {
+      PGconn* pg = PQconnectdb(mDb.c_str());
+      EXPECT_EQ(PQstatus(pg), CONNECTION_OK);
+      PGresult* res = PQexec(pg, sql.c_str());
+      EXPECT_EQ(PQresultStatus(res), PGRES_TUPLES_OK) << PQerrorMessage(pg);
+      for (int r = 0; r < PQntuples(res); ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < PQnfields(res); ++c) row.emplace_back(PQgetvalue(res, r, c));
+        rows.push_back(std::move(row));
+      }
+      PQclear(res);
+      PQfinish(pg);
+    }
+    return rows;
   }
 
   TempDir mDir;
@@ -540,6 +576,119 @@ TEST_P(StoreServerTest, GracefulStopFinishesRequestsInFlight) {
   mMaster = Master();
   EXPECT_GE(Count(*mMaster, json::object()), static_cast<std::int64_t>(acked.size()));
   EXPECT_NE(mStore->LogTail().find("\"event\":\"stopped\""), std::string::npos);
+}
+
+// Writes arriving at the same moment are committed together on SQLite; one that is refused
+// must not take the others with it, nor land itself.
+TEST_P(StoreServerTest, ConcurrentWritesFailAloneWhileTheOthersLand) {
+  constexpr int kThreads = 8, kRounds = 25;
+  std::vector<std::string> own;
+  for (int t = 0; t < kThreads; ++t) own.push_back(Create(*mA, Entry(4000 + t, 0, 0)));
+  const std::string foreign = Create(*mB, Entry(4999, 7, 7));
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      StoreClient player("127.0.0.1", mStore->Port(), mA->Creds());
+      auto master = Master();
+      const std::string mine = kObjects + "/" + own[static_cast<size_t>(t)];
+      const std::string absent = kObjects + "/AAAAAAAAAAAAAAA" + static_cast<char>('A' + t);
+      for (int i = 1; i <= kRounds; ++i) {
+        if (player.Send("PUT", mine, json{{"score", i}, {"coin", i}}).status != 200) ++wrong;
+        auto refused = player.Send("PUT", kObjects + "/" + foreign, json{{"score", 1000 + i}});
+        if (refused.status != 403 || refused.body["error"]["code"] != "not_owner") ++wrong;
+        if (master->Send("DELETE", absent, std::string()).status != 404) ++wrong;
+        auto created = player.Send("POST", kObjects, Entry(4100 + t, i, i));
+        if (created.status != 201) ++wrong;
+        if (player.Send("PUT", mine, json{{"score", i}, {"coin", i}, {"ng_flg", true}}).status != 403) ++wrong;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  for (const auto& id : own) {
+    json obj = Find(*mA, id);
+    EXPECT_EQ(obj["score"], kRounds);
+    EXPECT_EQ(obj["coin"], kRounds);
+    EXPECT_EQ(obj["ng_flg"], false);
+  }
+  EXPECT_EQ(Find(*mA, foreign)["score"], 7);
+  EXPECT_EQ(Count(*mMaster, json::object()), kThreads + 1 + kThreads * kRounds);
+}
+
+// A crash in the middle of shared commits: each write, with its nonce, is there whole or not at all.
+TEST_P(StoreServerTest, KilledStoreLeavesEachWriteWholeOrAbsent) {
+  constexpr int kThreads = 8;
+  std::atomic<bool> stop{false};
+  std::atomic<int> acked{0};
+  std::mutex mutex;
+  std::map<int, int> ackedValue;  // uuid1 -> last acknowledged score (0: created)
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&, t] {
+      StoreClient player("127.0.0.1", mStore->Port(), mA->Creds());
+      for (int i = 0; !stop; ++i) {
+        const int uuid = 5000000 + t * 10000 + i;
+        SendTweaks nonce;
+        nonce.nonce = "whole-create-" + std::to_string(uuid);
+        auto created = player.Send("POST", kObjects, Entry(uuid, 0, 0).dump(), nonce);
+        if (created.status != 201) return;
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          ackedValue[uuid] = 0;
+        }
+        ++acked;
+        for (int v = 1; v <= 2; ++v) {
+          nonce.nonce = "whole-update-" + std::to_string(uuid) + "-" + std::to_string(v);
+          auto r = player.Send("PUT", kObjects + "/" + created.body["objectId"].get<std::string>(),
+                               json{{"score", v}, {"coin", v}}.dump(), nonce);
+          if (r.status != 200) return;
+          std::lock_guard<std::mutex> lock(mutex);
+          ackedValue[uuid] = v;
+        }
+      }
+    });
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (acked < 200 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  mStore->Kill(SIGKILL);
+  mStore->Wait();
+  stop = true;
+  for (auto& w : writers) w.join();
+  ASSERT_GE(acked.load(), 100);
+
+  // What the database holds after the crash (SQLite recovers its WAL on opening).
+  std::map<int, std::pair<int, int>> rows;  // uuid1 -> score, coin
+  for (const auto& r : Sql("SELECT \"uuid1\", \"score\", \"coin\" FROM \"c_RankingDataClass\"")) {
+    rows[std::stoi(r[0])] = {std::stoi(r[1]), std::stoi(r[2])};
+  }
+  std::set<int> createNonces;
+  std::map<int, int> updateNonces;  // uuid1 -> highest update recorded
+  for (const auto& r : Sql("SELECT \"nonceKey\" FROM \"_nonces\"")) {
+    const std::string& key = r[0];
+    if (auto at = key.find(":whole-create-"); at != std::string::npos) {
+      createNonces.insert(std::stoi(key.substr(at + 14)));
+    } else if (auto up = key.find(":whole-update-"); up != std::string::npos) {
+      std::string rest = key.substr(up + 14);
+      int uuid = std::stoi(rest.substr(0, rest.find('-')));
+      int v = std::stoi(rest.substr(rest.find('-') + 1));
+      updateNonces[uuid] = std::max(updateNonces[uuid], v);
+    }
+  }
+  std::set<int> created;
+  for (const auto& [uuid, sc] : rows) created.insert(uuid);
+  EXPECT_EQ(created, createNonces) << "a create and its nonce commit together";
+  size_t torn = 0, lost = 0;
+  for (const auto& [uuid, sc] : rows) {
+    // Updates of one entry are sequential, so the last one recorded is the one in the row.
+    int recorded = updateNonces.count(uuid) ? updateNonces[uuid] : 0;
+    if (sc.first != sc.second || sc.first != recorded) ++torn;
+  }
+  for (const auto& [uuid, v] : ackedValue) {
+    if (!rows.count(uuid) || rows[uuid].first < v) ++lost;
+  }
+  EXPECT_EQ(torn, 0u) << "of " << rows.size() << " entries";
+  EXPECT_EQ(lost, 0u) << "of " << ackedValue.size() << " acknowledged entries";
 }
 
 // Two serve processes over one PostgreSQL database act as one store.

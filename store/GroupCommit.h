@@ -1,0 +1,65 @@
+#pragma once
+// Commits the writes of concurrent requests together. SQLite has one writer at a time and
+// syncs its WAL on every commit, so writes committed one by one are capped at one sync each.
+// Here one thread runs every write that arrived while the previous commit was syncing in one
+// transaction, each write under its own savepoint (its error undoes only its own statements,
+// nonce included), then commits once. Each caller returns only after that shared commit is
+// done and synced, so an acknowledged write is as durable as before.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Database.h"
+
+namespace cmstore {
+
+class GroupCommit {
+ public:
+  using Job = std::function<void(DbConnection&)>;
+  static constexpr size_t kMaxBatch = 128;
+
+  // onUncertainCommit runs when a commit failed: it may still have reached the database.
+  GroupCommit(Database& db, std::function<void()> onUncertainCommit);
+  // Finishes the writes already queued, then stops.
+  ~GroupCommit();
+  GroupCommit(const GroupCommit&) = delete;
+  GroupCommit& operator=(const GroupCommit&) = delete;
+
+  // Runs job inside the next shared transaction and returns once it is committed. Rethrows
+  // what the job threw (its statements undone, the other writes kept), or the DbError of a
+  // begin or commit that failed for the whole batch.
+  void Run(const Job& job);
+  // Shared transactions committed so far.
+  std::uint64_t Commits() const { return mCommits; }
+
+ private:
+  struct Pending {
+    const Job* job = nullptr;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  void Loop();
+  void RunBatch(const std::vector<Pending*>& batch);
+
+  Database& mDb;
+  std::function<void()> mOnUncertainCommit;
+  std::unique_ptr<DbConnection> mConn;  // the writer thread's own
+  std::mutex mMutex;
+  std::condition_variable mQueued, mDone;
+  std::deque<Pending*> mQueue;
+  bool mStop = false;
+  std::atomic<std::uint64_t> mCommits{0};
+  std::thread mWriter;
+};
+
+}  // namespace cmstore

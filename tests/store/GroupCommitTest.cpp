@@ -1,0 +1,166 @@
+// Shared commits on a real SQLite file: writes queued together land in one transaction, a write
+// that fails takes only its own statements with it, and a commit that fails fails them all.
+// Another connection holds the write lock meanwhile, so that the writes pile up behind it.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ApiError.h"
+#include "GroupCommit.h"
+#include "SqliteDatabase.h"
+#include "StoreHarness.h"
+
+using cmstore::ApiError;
+using cmstore::DbConnection;
+using cmstore::DbError;
+using cmstore::GroupCommit;
+using cmstore::SqliteDatabase;
+
+namespace {
+
+class GroupCommitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mPath = mDir.Path() + "/g.sqlite3";
+    mDb = std::make_unique<SqliteDatabase>(mPath);
+    auto conn = mDb->Connect();
+    conn->Execute("CREATE TABLE t (k TEXT PRIMARY KEY, v INTEGER)", {});
+    conn->Execute("CREATE TABLE parent (id TEXT PRIMARY KEY)", {});
+    conn->Execute(
+        "CREATE TABLE child (pid TEXT REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)", {});
+    ASSERT_EQ(sqlite3_open(mPath.c_str(), &mBlocker), SQLITE_OK);
+  }
+
+  void TearDown() override { sqlite3_close(mBlocker); }
+
+  // Holds the write lock until Release, so the group's next begin waits behind it.
+  void Hold() { ASSERT_EQ(sqlite3_exec(mBlocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); }
+  void Release() { ASSERT_EQ(sqlite3_exec(mBlocker, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK); }
+
+  std::map<std::string, std::int64_t> Rows() {
+    auto conn = mDb->Connect();
+    std::map<std::string, std::int64_t> out;
+    for (auto& row : conn->Query("SELECT k, v FROM t", {}, {cmstore::ColumnType::String, cmstore::ColumnType::Int})) {
+      out[std::get<std::string>(row[0])] = std::get<std::int64_t>(row[1]);
+    }
+    return out;
+  }
+
+  static GroupCommit::Job Insert(const std::string& k, std::int64_t v) {
+    return [k, v](DbConnection& c) { c.Execute("INSERT INTO t (k, v) VALUES (?1, ?2)", {k, v}); };
+  }
+
+  // Runs every job on its own thread (as requests do) while the lock is held, releases the
+  // lock once they have had time to queue, and returns what each one threw ("" for none).
+  std::vector<std::string> RunHeld(GroupCommit& group, const std::vector<GroupCommit::Job>& jobs) {
+    Hold();
+    std::vector<std::string> outcome(jobs.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      threads.emplace_back([&, i] {
+        try {
+          group.Run(jobs[i]);
+        } catch (const ApiError& e) {
+          outcome[i] = e.Code();
+        } catch (const DbError& e) {
+          outcome[i] = e.GetKind() == DbError::Kind::UniqueViolation ? "unique" : "db";
+        }
+      });
+      // The first one's batch is taken at once and waits on the lock; the rest queue behind it.
+      if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Release();
+    for (auto& t : threads) t.join();
+    return outcome;
+  }
+
+  cmtest::TempDir mDir;
+  std::string mPath;
+  std::unique_ptr<SqliteDatabase> mDb;
+  sqlite3* mBlocker = nullptr;
+};
+
+TEST_F(GroupCommitTest, WritesQueuedTogetherShareACommitAndFailAlone) {
+  std::atomic<int> uncertain{0};
+  GroupCommit group(*mDb, [&] { ++uncertain; });
+  std::vector<GroupCommit::Job> jobs = {
+      Insert("first", 1),
+      Insert("a", 2),
+      // Two statements, then a refusal: neither statement may stay.
+      [](DbConnection& c) {
+        c.Execute("INSERT INTO t (k, v) VALUES ('half', 3)", {});
+        c.Execute("UPDATE t SET v = 99 WHERE k = 'a'", {});
+        throw ApiError(403, "not_owner", "refused after writing");
+      },
+      Insert("b", 4),
+      Insert("a", 5),  // the same key as another write of the batch, as a replayed nonce would be
+      [](DbConnection& c) {
+        c.Execute("INSERT INTO t (k, v) VALUES ('c', 6)", {});
+        c.Execute("UPDATE t SET v = v + 10 WHERE k = 'c'", {});
+      },
+  };
+  auto outcome = RunHeld(group, jobs);
+  EXPECT_EQ(outcome[0], "");
+  EXPECT_EQ(outcome[2], "not_owner");
+  EXPECT_EQ(outcome[3], "");
+  EXPECT_EQ(outcome[5], "");
+  // The two writes of key "a" queue in either order: whichever came second is refused alone.
+  EXPECT_EQ(std::multiset<std::string>({outcome[1], outcome[4]}), (std::multiset<std::string>{"", "unique"}));
+  const std::int64_t a = outcome[1].empty() ? 2 : 5;
+  EXPECT_EQ(Rows(), (std::map<std::string, std::int64_t>{{"first", 1}, {"a", a}, {"b", 4}, {"c", 16}}));
+  // The five writes queued behind the lock went in one commit after the first one's.
+  EXPECT_LE(group.Commits(), 2u);
+  EXPECT_EQ(uncertain.load(), 0);
+}
+
+TEST_F(GroupCommitTest, ACommitThatFailsFailsEveryWriteInItAndTheNextBatchWorks) {
+  std::atomic<int> uncertain{0};
+  GroupCommit group(*mDb, [&] { ++uncertain; });
+  std::vector<GroupCommit::Job> jobs = {
+      Insert("first", 1),
+      Insert("x", 2),
+      // Fine as a statement; the deferred foreign key makes the shared commit fail.
+      [](DbConnection& c) { c.Execute("INSERT INTO child (pid) VALUES ('nobody')", {}); },
+      Insert("y", 3),
+  };
+  auto outcome = RunHeld(group, jobs);
+  EXPECT_EQ(outcome[0], "");
+  EXPECT_EQ(outcome[1], "db");
+  EXPECT_EQ(outcome[2], "db");
+  EXPECT_EQ(outcome[3], "db");
+  EXPECT_EQ(Rows(), (std::map<std::string, std::int64_t>{{"first", 1}}));
+  EXPECT_EQ(uncertain.load(), 1) << "a failed commit must be reported: it may have landed";
+
+  group.Run(Insert("after", 4));
+  EXPECT_EQ(Rows().count("after"), 1u);
+}
+
+TEST_F(GroupCommitTest, ManyConcurrentWritersAllLandInFewerCommits) {
+  GroupCommit group(*mDb, nullptr);
+  constexpr int kThreads = 16, kEach = 40;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) group.Run(Insert(std::to_string(t) + ":" + std::to_string(i), t * 1000 + i));
+    });
+  }
+  for (auto& t : threads) t.join();
+  auto rows = Rows();
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kThreads * kEach));
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kEach; ++i) EXPECT_EQ(rows[std::to_string(t) + ":" + std::to_string(i)], t * 1000 + i);
+  }
+  EXPECT_LT(group.Commits(), static_cast<std::uint64_t>(kThreads * kEach));
+}
+
+}  // namespace
