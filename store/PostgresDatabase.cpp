@@ -87,16 +87,20 @@ class PostgresConnection : public DbConnection {
   void Scan(const std::string& sql, const std::vector<ColumnType>& types,
             const std::function<void(const DbCell*)>& each) override {
     // A cursor in a read-only transaction: one snapshot, fetched in slices so that libpq never
-    // holds the whole table.
+    // holds the whole table. The next slice is asked for before this one is handed over, so
+    // the server reads it meanwhile.
+    static const char* const kFetch = "FETCH FORWARD 20000 FROM cm_scan";
     Simple("BEGIN READ ONLY");
     try {
       Simple(("DECLARE cm_scan NO SCROLL CURSOR FOR " + sql).c_str());
+      if (!PQsendQuery(mConn, kFetch)) Throw(nullptr);
       std::vector<DbCell> cells(types.size());
       for (;;) {
-        PgResult res(PQexec(mConn, "FETCH FORWARD 20000 FROM cm_scan"));
+        PgResult res(TakeResult());
         if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) Throw(res.get());
         int n = PQntuples(res.get());
         if (n == 0) break;
+        if (!PQsendQuery(mConn, kFetch)) Throw(nullptr);
         for (int r = 0; r < n; ++r) {
           for (size_t i = 0; i < types.size(); ++i) {
             int c = static_cast<int>(i);
@@ -119,6 +123,7 @@ class PostgresConnection : public DbConnection {
       Simple("CLOSE cm_scan");
       Simple("COMMIT");
     } catch (...) {
+      while (PGresult* pending = PQgetResult(mConn)) PQclear(pending);
       Rollback();
       throw;
     }
@@ -137,6 +142,13 @@ class PostgresConnection : public DbConnection {
   static std::string Trim(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     return s;
+  }
+
+  // The result of the query sent last; libpq wants the results read up to the closing NULL.
+  PGresult* TakeResult() {
+    PGresult* first = PQgetResult(mConn);
+    while (PGresult* more = PQgetResult(mConn)) PQclear(more);
+    return first;
   }
 
   void Simple(const char* sql) {
