@@ -123,8 +123,7 @@ class PostgresConnection : public DbConnection {
       Simple("CLOSE cm_scan");
       Simple("COMMIT");
     } catch (...) {
-      while (PGresult* pending = PQgetResult(mConn)) PQclear(pending);
-      Rollback();
+      Rollback();  // PQexec discards a slice still on its way
       throw;
     }
   }
