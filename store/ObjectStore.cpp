@@ -495,8 +495,12 @@ std::int64_t ObjectStore::RebuildRank(const ClassDef& cls, RankIndex& index) {
   std::vector<RankIndex::Fields> batch;
   batch.reserve(kBatch);
   std::int64_t total = 0;
+  // SQLite would read through the covering ranking index, whose pages lie scattered in the file
+  // (from a cold page cache 12.7 s against 4.9 s for the table at 10,000,000 rows; the same
+  // once cached): the table's own b-tree it is.
+  const std::string from = Table(cls) + (std::strcmp(mDb.Backend(), "sqlite") == 0 ? " NOT INDEXED" : "");
   auto conn = mPool.Acquire();
-  conn->Scan("SELECT " + RankColumns(def) + " FROM " + Table(cls), RankTypes(cls, def), [&](const DbCell* c) {
+  conn->Scan("SELECT " + RankColumns(def) + " FROM " + from, RankTypes(cls, def), [&](const DbCell* c) {
     RankIndex::Fields& f = batch.emplace_back();
     std::memcpy(f.id.data(), c[0].text.data(), std::min(c[0].text.size(), f.id.size()));
     for (size_t i = 0; i < keys; ++i) {
