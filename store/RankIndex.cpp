@@ -386,10 +386,9 @@ void RankIndex::Ready() {
   if (mStaging) {
     // One sort puts each partition's rows together in index order (kIrregular and kFree last),
     // so every partition loads from a run of consecutive slots. pdqsort, because scans hand
-    // the rows over in patterns (SQLite reads them through the covering ranking index, nearly
-    // sorted with the partitions interleaved; PostgreSQL in insertion order) on which
-    // std::sort's median of three degrades: at 10,000,000 rows 524 million comparisons against
-    // 255, 4.6 s against 1.4 s.
+    // the rows over in patterns (insertion order; nearly sorted with the partitions interleaved
+    // when read through a covering index) on which std::sort's median of three can degrade: at
+    // 10,000,000 nearly sorted rows 524 million comparisons against 255, 4.6 s against 1.4 s.
     boost::sort::pdqsort(mSlab.begin(), mSlab.end(), [](const Entry& a, const Entry& b) {
       if (a.part != b.part) return a.part < b.part;
       return Earlier(a, b);
