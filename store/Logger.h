@@ -18,6 +18,9 @@ class Logger {
   static void Error(const char* event, nlohmann::json fields = nlohmann::json::object()) {
     Write("error", event, std::move(fields));
   }
+  // A line the caller already formatted as one JSON object (the access log, written for
+  // every request, skips building a json value).
+  static void WriteFormatted(const std::string& line);
 };
 
 }  // namespace cmstore

@@ -216,20 +216,55 @@ std::string ObjectStore::SelectList(const ClassDef& cls) const {
   return list;
 }
 
-json ObjectStore::RowToJson(const ClassDef& cls, const Row& row) const {
-  json obj = json::object();
+namespace {
+
+// JSON string text; a byte that is not UTF-8 (only a database edited by hand holds one)
+// becomes U+FFFD rather than an exception.
+void AppendString(std::string& out, const std::string& s) {
+  bool plain = true;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) {
+    out += '"';
+    out += s;
+    out += '"';
+  } else {
+    out += json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+}
+
+}  // namespace
+
+// Written as text straight away: building a json object per row (a map node per column)
+// and dumping it took a good part of a page's time.
+void ObjectStore::AppendRowJson(std::string& out, const ClassDef& cls, const Row& row) const {
+  out += '{';
+  bool first = true;
   for (size_t i = 0; i < cls.columns.size() && i < row.size(); ++i) {
     const ColumnDef& col = cls.columns[i];
     const Value& v = row[i];
     if (IsNull(v)) continue;  // an unset column is left out, so clients see it as missing
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out += col.name;  // a schema identifier: nothing to escape
+    out += "\":";
     switch (col.type) {
-      case ColumnType::Int: obj[col.name] = std::get<std::int64_t>(v); break;
-      case ColumnType::Bool: obj[col.name] = std::get<bool>(v); break;
-      case ColumnType::String: obj[col.name] = std::get<std::string>(v); break;
-      case ColumnType::Date: obj[col.name] = Dates::Format(std::get<std::int64_t>(v)); break;
+      case ColumnType::Int: out += std::to_string(std::get<std::int64_t>(v)); break;
+      case ColumnType::Bool: out += std::get<bool>(v) ? "true" : "false"; break;
+      case ColumnType::String: AppendString(out, std::get<std::string>(v)); break;
+      case ColumnType::Date:
+        out += '"';
+        out += Dates::Format(std::get<std::int64_t>(v));
+        out += '"';
+        break;
     }
   }
-  return obj;
+  out += '}';
 }
 
 ObjectStore::Written ObjectStore::Create(const ClassDef& cls, const std::string& owner, const WriteRequest& req,
@@ -605,9 +640,9 @@ bool ObjectStore::MatchRank(const RankIndex& index, const QueryRequest& q, bool 
   return q.order.size() == i + 1 && q.order[i].column->name == "objectId" && q.order[i].desc;
 }
 
-json ObjectStore::FetchInOrder(const ClassDef& cls, const std::vector<std::string>& ids) {
-  json results = json::array();
-  if (ids.empty()) return results;
+std::string ObjectStore::FetchInOrder(const ClassDef& cls, const std::vector<std::string>& ids) {
+  std::string results = "[";
+  if (ids.empty()) return results + "]";
   std::string in;
   std::vector<Value> params;
   for (const auto& id : ids) {
@@ -622,17 +657,21 @@ json ObjectStore::FetchInOrder(const ClassDef& cls, const std::vector<std::strin
   // A row deleted since the index was read is simply left out.
   for (const auto& id : ids) {
     auto it = at.find(id);
-    if (it != at.end()) results.push_back(RowToJson(cls, rows[it->second]));
+    if (it == at.end()) continue;
+    if (results.size() > 1) results += ',';
+    AppendRowJson(results, cls, rows[it->second]);
   }
-  return results;
+  return results + "]";
 }
 
-std::optional<json> ObjectStore::Find(const ClassDef& cls, const std::string& objectId) {
+std::optional<std::string> ObjectStore::Find(const ClassDef& cls, const std::string& objectId) {
   auto conn = mPool.Acquire();
   auto rows = conn->Query("SELECT " + SelectList(cls) + " FROM " + Table(cls) + " WHERE \"objectId\" = " + mDb.Param(1),
                           {objectId}, RowTypes(cls));
   if (rows.empty()) return std::nullopt;
-  return RowToJson(cls, rows[0]);
+  std::string out;
+  AppendRowJson(out, cls, rows[0]);
+  return out;
 }
 
 std::string ObjectStore::WhereClause(const QueryRequest& q, std::vector<Value>& params) const {
@@ -646,7 +685,7 @@ std::string ObjectStore::WhereClause(const QueryRequest& q, std::vector<Value>& 
   return where;
 }
 
-json ObjectStore::Query(const ClassDef& cls, const QueryRequest& q) {
+std::string ObjectStore::Query(const ClassDef& cls, const QueryRequest& q) {
   if (RankIndex* index = RankFor(cls); index && index->Usable()) {
     std::int64_t level = 0;
     std::optional<std::int64_t> above;
@@ -674,9 +713,12 @@ json ObjectStore::Query(const ClassDef& cls, const QueryRequest& q) {
 
   auto conn = mPool.Acquire();
   auto rows = conn->Query(sql, params, RowTypes(cls));
-  json results = json::array();
-  for (const auto& row : rows) results.push_back(RowToJson(cls, row));
-  return results;
+  std::string results = "[";
+  for (const auto& row : rows) {
+    if (results.size() > 1) results += ',';
+    AppendRowJson(results, cls, row);
+  }
+  return results + "]";
 }
 
 std::int64_t ObjectStore::Count(const ClassDef& cls, const QueryRequest& q) {

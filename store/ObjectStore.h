@@ -58,8 +58,10 @@ class ObjectStore {
   // The same for one owner's rows; returns the new objects' ids in order.
   std::vector<std::string> Import(const ClassDef& cls, const std::string& owner, const std::vector<WriteRequest>& rows);
 
-  std::optional<nlohmann::json> Find(const ClassDef& cls, const std::string& objectId);
-  nlohmann::json Query(const ClassDef& cls, const QueryRequest& q);
+  // The object, as JSON text.
+  std::optional<std::string> Find(const ClassDef& cls, const std::string& objectId);
+  // The objects found, as the text of a JSON array.
+  std::string Query(const ClassDef& cls, const QueryRequest& q);
   std::int64_t Count(const ClassDef& cls, const QueryRequest& q);
 
   // Drops recorded nonces older than the given time (microseconds), a slice at a time so that
@@ -82,7 +84,7 @@ class ObjectStore {
   std::string Table(const ClassDef& cls) const;
   std::string SelectList(const ClassDef& cls) const;
   std::string WhereClause(const QueryRequest& q, std::vector<Value>& params) const;
-  nlohmann::json RowToJson(const ClassDef& cls, const Row& row) const;
+  void AppendRowJson(std::string& out, const ClassDef& cls, const Row& row) const;
   std::vector<ColumnType> RowTypes(const ClassDef& cls) const;
   void InsertNonce(DbConnection& conn, const std::string& nonceKey, std::int64_t now);
   // Runs a write's statements in a write transaction and commits them: on SQLite through the
@@ -104,7 +106,7 @@ class ObjectStore {
   // The rank index's shape: filter = value, level <= L and, for a count, first key > S.
   bool MatchRank(const RankIndex& index, const QueryRequest& q, bool forCount, std::int64_t& level,
                  std::optional<std::int64_t>& above) const;
-  nlohmann::json FetchInOrder(const ClassDef& cls, const std::vector<std::string>& ids);
+  std::string FetchInOrder(const ClassDef& cls, const std::vector<std::string>& ids);
 
   Database& mDb;
   const Schema& mSchema;

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -211,11 +212,18 @@ void Server::Routes() {
   });
   http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tlStart).count();
-    json f{{"method", req.method}, {"path", req.path}, {"status", res.status},
-           {"ms", static_cast<double>(static_cast<long long>(ms * 1000)) / 1000}, {"remote", req.remote_addr}};
-    if (!tlErrorCode.empty()) f["error"] = tlErrorCode;
-    if (!tlInstallation.empty()) f["installation"] = tlInstallation;
-    Logger::Info("request", f);
+    // Formatted by hand: this line is written for every request.
+    auto text = [](const std::string& s) { return json(s).dump(-1, ' ', false, json::error_handler_t::replace); };
+    char number[32];
+    std::snprintf(number, sizeof number, "%.3f", ms);
+    std::string line = "{\"ts\":\"" + Dates::Format(Dates::NowMicros()) +
+                       "\",\"level\":\"info\",\"event\":\"request\",\"method\":" + text(req.method) +
+                       ",\"path\":" + text(req.path) + ",\"status\":" + std::to_string(res.status) + ",\"ms\":" + number +
+                       ",\"remote\":" + text(req.remote_addr);
+    if (!tlErrorCode.empty()) line += ",\"error\":" + text(tlErrorCode);
+    if (!tlInstallation.empty()) line += ",\"installation\":" + text(tlInstallation);
+    line += "}";
+    Logger::WriteFormatted(line);
   });
 
   // Wraps a handler so that every failure becomes a JSON error and nothing escapes to httplib.
@@ -307,7 +315,8 @@ void Server::Routes() {
     ClaimNonce(auth);
     auto obj = mStore.Find(cls, id);
     if (!obj) throw ApiError(404, "not_found", "no such object");
-    SendJson(res, 200, *obj);
+    res.status = 200;
+    res.set_content(*obj, "application/json");
   }));
 
   http.Delete(R"(/v1/classes/([^/]+)/objects/([^/]+))",
@@ -333,7 +342,8 @@ void Server::Routes() {
     if (count) {
       SendJson(res, 200, {{"count", mStore.Count(cls, q)}});
     } else {
-      SendJson(res, 200, {{"results", mStore.Query(cls, q)}});
+      res.status = 200;
+      res.set_content("{\"results\":" + mStore.Query(cls, q) + "}", "application/json");
     }
   }));
 }

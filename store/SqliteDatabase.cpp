@@ -26,6 +26,9 @@ class SqliteConnection : public DbConnection {
     // not only a crash of this process.
     Raw("PRAGMA synchronous=FULL");
     Raw("PRAGMA foreign_keys=ON");
+    // Reads map the file instead of copying each page out of the OS cache (a page of
+    // results touches dozens of pages); writes still go through the WAL and its sync.
+    Raw("PRAGMA mmap_size=1073741824");
   }
 
   ~SqliteConnection() override {

@@ -80,7 +80,7 @@ class StoreImportTest : public ::testing::TestWithParam<std::string> {
   json Page(const json& where, int skip, int limit) {
     cmstore::RequestParser parser(mClass, cmstore::RequestLimits());
     json body{{"where", where}, {"order", {"-score", "-coin", "-updateDate"}}, {"skip", skip}, {"limit", limit}};
-    return mStore->Query(mClass, parser.ParseQuery(body.dump(), false));
+    return json::parse(mStore->Query(mClass, parser.ParseQuery(body.dump(), false)));
   }
 
   cmtest::TempDir mDir;
@@ -153,8 +153,9 @@ TEST_P(StoreImportTest, RowsLandAsCreatesWouldWriteThemAndTheRankIndexFollows) {
   cmstore::WriteRequest same = Request(Draw(1));
   same.values[0].second = std::int64_t{999999};
   auto created = mStore->Create(mClass, "ownerC", same, "import-test-nonce");
-  auto a = mStore->Find(mClass, created.objectId), b = mStore->Find(mClass, ids[1]);
-  ASSERT_TRUE(a && b);
+  auto textA = mStore->Find(mClass, created.objectId), textB = mStore->Find(mClass, ids[1]);
+  ASSERT_TRUE(textA && textB);
+  auto a = std::make_optional(nlohmann::json::parse(*textA)), b = std::make_optional(nlohmann::json::parse(*textB));
   std::set<std::string> keysA, keysB;
   for (auto it = a->begin(); it != a->end(); ++it) keysA.insert(it.key());
   for (auto it = b->begin(); it != b->end(); ++it) keysB.insert(it.key());
@@ -208,8 +209,9 @@ TEST_P(StoreImportTest, RowsLandAsCreatesWouldWriteThemAndTheRankIndexFollows) {
   auto moreIds = mStore->Import(mClass, "ownerD", more);
   ASSERT_EQ(moreIds.size(), 3u);
   for (size_t i = 0; i < moreIds.size(); ++i) {
-    auto found = mStore->Find(mClass, moreIds[i]);
-    ASSERT_TRUE(found);
+    auto text = mStore->Find(mClass, moreIds[i]);
+    ASSERT_TRUE(text);
+    auto found = std::make_optional(nlohmann::json::parse(*text));
     EXPECT_EQ((*found)["uuid1"], Draw(5000 + static_cast<int>(i)).uuid1);
   }
 }

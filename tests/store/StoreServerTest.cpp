@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <memory>
@@ -576,6 +577,40 @@ TEST_P(StoreServerTest, GracefulStopFinishesRequestsInFlight) {
   mMaster = Master();
   EXPECT_GE(Count(*mMaster, json::object()), static_cast<std::int64_t>(acked.size()));
   EXPECT_NE(mStore->LogTail().find("\"event\":\"stopped\""), std::string::npos);
+}
+
+// The log is one JSON object per line, also when a path carries quotes or control bytes.
+TEST_P(StoreServerTest, LogLinesAreJsonObjectsWithTheRequestFacts) {
+  EXPECT_EQ(mA->Send("GET", "/v1/classes/Bad%22Name%0A%01/objects/AAAAAAAAAAAAAAAA", std::string()).status, 404);
+  std::string id = Create(*mA, Entry(1444444444, 3, 3, "caf\xc3\xa9"));
+  EXPECT_EQ(mA->Send("PUT", kObjects + "/" + id, json{{"ng_flg", true}}).status, 403);
+  Find(*mA, id);
+  std::ifstream in(mDir.Path() + "/store.log");
+  int requests = 0;
+  bool sawOddPath = false, sawRefusal = false;
+  for (std::string line; std::getline(in, line);) {
+    json j = json::parse(line, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << line;
+    EXPECT_TRUE(j.contains("ts") && j.contains("level") && j.contains("event")) << line;
+    if (j["event"] != "request") continue;
+    ++requests;
+    EXPECT_TRUE(j["method"].is_string() && j["path"].is_string() && j["status"].is_number_integer() &&
+                j["ms"].is_number() && j["remote"] == "127.0.0.1")
+        << line;
+    if (j["path"].get<std::string>().find("Bad\"Name\n") != std::string::npos) {
+      sawOddPath = true;
+      EXPECT_EQ(j["status"], 404);
+    }
+    if (j["status"] == 403) {
+      sawRefusal = true;
+      EXPECT_EQ(j["error"], "moderated_column");
+      EXPECT_EQ(j["installation"], mA->Creds().installationId);
+    }
+    EXPECT_EQ(line.find(mA->Creds().secret), std::string::npos) << "a secret in the log";
+  }
+  EXPECT_GE(requests, 5);
+  EXPECT_TRUE(sawOddPath);
+  EXPECT_TRUE(sawRefusal);
 }
 
 // Writes arriving at the same moment are committed together on SQLite; one that is refused
