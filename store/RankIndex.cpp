@@ -314,7 +314,7 @@ void RankIndex::RemoveLocked(const ObjectId& id) {
 
 void RankIndex::PutLocked(const Fields& row) {
   RemoveLocked(row.id);
-  Entry e;
+  Entry e{};
   if (!MakeEntryLocked(row, e)) return;
   e.seq = 0;
   std::uint32_t slot;
@@ -335,7 +335,7 @@ void RankIndex::PutLocked(const Fields& row) {
 }
 
 void RankIndex::StageLocked(const Fields& row) {
-  Entry e;
+  Entry e{};  // a row left out still sorts, by zero keys
   if (!MakeEntryLocked(row, e)) {
     // Not visible now, but it may replace an earlier staged state of the same row.
     e.id = row.id;
