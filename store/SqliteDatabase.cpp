@@ -86,7 +86,10 @@ class SqliteConnection : public DbConnection {
   void Scan(const std::string& sql, const std::vector<ColumnType>& types,
             const std::function<void(const DbCell*)>& each) override {
     // A statement of its own: one implicit read transaction, so one snapshot (WAL lets
-    // writers go on meanwhile).
+    // writers go on meanwhile). Without the memory map: a scan reads the table once, and
+    // mapped pages count as the process's resident memory (over a gigabyte at 10,000,000
+    // rows, on top of the rank index being built).
+    MapSizeGuard unmapped(mDb, 0);
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(mDb, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
       throw DbError(DbError::Kind::Other, std::string("sqlite prepare: ") + sqlite3_errmsg(mDb));
@@ -113,6 +116,30 @@ class SqliteConnection : public DbConnection {
       each(cells.data());
     }
   }
+
+  // Sets the connection's mmap_size and puts the previous value back when it goes.
+  class MapSizeGuard {
+   public:
+    MapSizeGuard(sqlite3* db, std::int64_t size) : mDb(db) {
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v2(mDb, "PRAGMA mmap_size", -1, &stmt, nullptr) == SQLITE_OK &&
+          sqlite3_step(stmt) == SQLITE_ROW) {
+        mOld = sqlite3_column_int64(stmt, 0);
+      }
+      sqlite3_finalize(stmt);
+      Set(size);
+    }
+    ~MapSizeGuard() { Set(mOld); }
+    MapSizeGuard(const MapSizeGuard&) = delete;
+    MapSizeGuard& operator=(const MapSizeGuard&) = delete;
+
+   private:
+    void Set(std::int64_t size) {
+      sqlite3_exec(mDb, ("PRAGMA mmap_size=" + std::to_string(size)).c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3* mDb;
+    std::int64_t mOld = 0;
+  };
 
   long long Execute(const std::string& sql, const std::vector<Value>& params) override {
     sqlite3_stmt* stmt = Prepare(sql, params);
