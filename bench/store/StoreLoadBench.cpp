@@ -345,7 +345,8 @@ class BenchPostgres {
   enum class Mode { Measure, Seed, Trim };
   bool Start(int maxConnections, Mode mode) {
     mPort = FreePort();
-    const char* modeOpts = mode == Mode::Seed   ? " -c shared_buffers=2GB -c max_wal_size=20GB -c checkpoint_timeout=1h"
+    // No recycling while seeding: recycled segments would stay in the folder as future WAL.
+    const char* modeOpts = mode == Mode::Seed   ? " -c shared_buffers=2GB -c max_wal_size=20GB -c checkpoint_timeout=1h -c wal_recycle=off"
                            : mode == Mode::Trim ? " -c shared_buffers=16MB -c min_wal_size=32MB -c max_wal_size=64MB"
                                                 : nullptr;
     std::string opts = "-p " + std::to_string(mPort) + " -k " + mBase +
@@ -1208,11 +1209,16 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
       }
     }
+    // One backend at a time: the store, its database and its copy are gone before the next
+    // one is built and measured.
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::ClearRegisteredBenchmarks();
+    fp->memoryAtEnd = Memory(fp->store->Pid());
+    StopStore(*fp);
+    fp->pg.reset();
+    fp->dir.reset();
   }
-  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (auto& f : fixtures) f->memoryAtEnd = Memory(f->store->Pid());
   PrintTables(fixtures, threadList, redis, entries, seed);
-  for (auto& f : fixtures) StopStore(*f);
   return 0;
 }
