@@ -1165,6 +1165,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   ::setenv("CM_STORE_THREADS", std::to_string(storeThreads).c_str(), 1);
+  // The around list goes to any depth of the N entries; the store refuses skips beyond its
+  // max_skip setting (1,000,000 unless set).
+  const long long maxSkip = std::atoll(EnvText("CM_STORE_MAX_SKIP", std::to_string(std::max(1000000, entries))).c_str());
+  if (maxSkip < entries - 30) {
+    std::fprintf(stderr, "CM_STORE_MAX_SKIP=%lld is below the deepest around list (%d)\n", maxSkip, entries - 30);
+    return 1;
+  }
+  ::setenv("CM_STORE_MAX_SKIP", std::to_string(maxSkip).c_str(), 1);
   // The seeded data does not depend on the thread list (so a cache serves any list up to 64).
   const int installations = std::max(64, maxThreads);
 
