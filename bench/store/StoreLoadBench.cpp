@@ -1219,7 +1219,12 @@ int main(int argc, char** argv) {
     }
     // One backend at a time: the store, its database and its copy are gone before the next
     // one is built and measured.
-    benchmark::RunSpecifiedBenchmarks();
+    {
+      // A reporter per run: the library's default one does not survive a second run.
+      benchmark::ConsoleReporter reporter(isatty(1) ? benchmark::ConsoleReporter::OO_Defaults
+                                                    : benchmark::ConsoleReporter::OO_Tabular);
+      benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     benchmark::ClearRegisteredBenchmarks();
     fp->memoryAtEnd = Memory(fp->store->Pid());
     StopStore(*fp);
