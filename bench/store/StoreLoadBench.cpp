@@ -1092,10 +1092,22 @@ std::string Ms(double v) {
   return buf;
 }
 
+// The machine is shared: every set of figures carries the load it was taken under.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double a = 0, b = 0, c = 0;
+  in >> a >> b >> c;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f, %.2f, %.2f", a, b, c);
+  return text;
+}
+
 void PrintTables(const std::vector<std::unique_ptr<Fixture>>& fixtures, const std::vector<int>& threads,
-                 const std::map<std::pair<Kind, int>, Figure>& redis, int entries, unsigned seed) {
+                 const std::map<std::pair<Kind, int>, Figure>& redis, int entries, unsigned seed,
+                 const std::string& loadAtStart) {
   const char* redisName[] = {"ZREVRANGE 0 9", "ZREVRANK", "ZREVRANGE s s+29", "", "ZADD"};
-  std::printf("\n## Store load at %s entries (seed %u)\n", Thousands(entries).c_str(), seed);
+  std::printf("\n## Store load at %s entries (seed %u)\n\nLoad average %s at the start, %s at the end.\n",
+              Thousands(entries).c_str(), seed, loadAtStart.c_str(), LoadAverage().c_str());
   for (const auto& f : fixtures) {
     std::printf("\n### %s\n\n", f->backend.c_str());
     std::printf("| request | threads | p50 ms | p99 ms | max ms | req/s | Redis | Redis p50 / p99 ms | Redis req/s | store/Redis |\n");
@@ -1187,6 +1199,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "bench_store_load: %d entries, seed %u, backends %s, client threads %s, store threads %d%s\n",
                entries, seed, backends.c_str(), EnvText("CM_BENCH_STORE_THREADS", "1,4,16").c_str(), storeThreads,
                cacheDir.empty() ? "" : (", cache " + cacheDir).c_str());
+  const std::string loadAtStart = LoadAverage();
   // Redis first: its set is freed before the store's measurements.
   auto redis = RunRedis(entries, seed, threadList);
 
@@ -1232,6 +1245,6 @@ int main(int argc, char** argv) {
     fp->dir.reset();
   }
   benchmark::Shutdown();
-  PrintTables(fixtures, threadList, redis, entries, seed);
+  PrintTables(fixtures, threadList, redis, entries, seed, loadAtStart);
   return 0;
 }
