@@ -300,6 +300,7 @@ json Upload(int score, int coin) {
 // ---- a PostgreSQL cluster of the tool's own, so its data folder can be cached -------------
 
 const char* kPgBin = "/usr/lib/postgresql/15/bin";
+int gPgConnections = 104;  // the store's pool and listener, the registrations, the tool's checks
 
 class BenchPostgres {
  public:
@@ -615,7 +616,7 @@ bool ReadCache(Fixture& f, const std::string& cacheDir, bool* failed) {
   }
   auto start = Clock::now();
   if (f.backend == "postgresql") {
-    if (!f.pg->Prepare(dir + "/pgdata") || !f.pg->Start(std::max(60, f.installations + 40), BenchPostgres::Mode::Measure)) {
+    if (!f.pg->Prepare(dir + "/pgdata") || !f.pg->Start(gPgConnections, BenchPostgres::Mode::Measure)) {
       return Fail(f.backend, f.pg->Error());
     }
   } else {
@@ -690,7 +691,7 @@ std::unique_ptr<Fixture> Build(const std::string& backend, int entries, unsigned
     if (refused) return nullptr;
   }
   if (backend == "postgresql") {
-    if (!cached && (!f->pg->Prepare("") || !f->pg->Start(std::max(60, installations + 40), BenchPostgres::Mode::Seed) ||
+    if (!cached && (!f->pg->Prepare("") || !f->pg->Start(gPgConnections, BenchPostgres::Mode::Seed) ||
                     !f->pg->Exec("postgres", "CREATE DATABASE cmbench"))) {
       Fail(backend, f->pg->Error());
       return nullptr;
@@ -707,7 +708,7 @@ std::unique_ptr<Fixture> Build(const std::string& backend, int entries, unsigned
       f->pg->Stop();
       // The seeding's write-ahead log is gigabytes: checkpoints under a small limit drop it
       // before the folder is copied.
-      if (!cacheDir.empty() && (!f->pg->Start(std::max(60, installations + 40), BenchPostgres::Mode::Trim) ||
+      if (!cacheDir.empty() && (!f->pg->Start(gPgConnections, BenchPostgres::Mode::Trim) ||
                                 !f->pg->Exec("postgres", "CHECKPOINT") || !f->pg->Exec("postgres", "SELECT pg_switch_wal()") ||
                                 !f->pg->Exec("postgres", "CHECKPOINT"))) {
         Fail(backend, f->pg->Error());
@@ -718,7 +719,7 @@ std::unique_ptr<Fixture> Build(const std::string& backend, int entries, unsigned
     if (!cacheDir.empty() && !WriteCache(*f, cacheDir)) return nullptr;
     if (f->pg) {
       // Back with the measured settings, on another port.
-      if (!f->pg->Start(std::max(60, installations + 40), BenchPostgres::Mode::Measure)) {
+      if (!f->pg->Start(gPgConnections, BenchPostgres::Mode::Measure)) {
         Fail(backend, f->pg->Error());
         return nullptr;
       }
@@ -1168,15 +1169,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int maxThreads = *std::max_element(threadList.begin(), threadList.end());
-  // A keep-alive connection holds a server worker for as long as it is open: the store needs
-  // at least one worker per client thread, and a few more for the health probe.
-  const int storeThreads = EnvInt("CM_STORE_THREADS", std::max(8, maxThreads + 2));
-  if (storeThreads < maxThreads) {
-    std::fprintf(stderr, "CM_STORE_THREADS=%d is below the %d client threads: their connections would starve\n",
-                 storeThreads, maxThreads);
+  // The seeded data does not depend on the thread list (so a cache serves any list up to 64).
+  const int installations = std::max(64, maxThreads);
+  // An open keep-alive connection holds a server thread: the store must serve at least one
+  // connection per client thread, and one more for the health probe. Its pool of database
+  // connections ("threads") stays as the store sets it unless asked for.
+  const int storeConnections = EnvInt("CM_STORE_CONNECTIONS", 256);
+  if (storeConnections < maxThreads + 1) {
+    std::fprintf(stderr, "CM_STORE_CONNECTIONS=%d is below the %d client threads: their connections would starve\n",
+                 storeConnections, maxThreads);
     return 1;
   }
-  ::setenv("CM_STORE_THREADS", std::to_string(storeThreads).c_str(), 1);
+  const int storeThreads = EnvInt("CM_STORE_THREADS", 8);
+  gPgConnections = std::max({60, installations + 40, storeThreads + 20});
   // The around list goes to any depth of the N entries; the store refuses skips beyond its
   // max_skip setting (1,000,000 unless set).
   const long long maxSkip = std::atoll(EnvText("CM_STORE_MAX_SKIP", std::to_string(std::max(1000000, entries))).c_str());
@@ -1185,8 +1190,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   ::setenv("CM_STORE_MAX_SKIP", std::to_string(maxSkip).c_str(), 1);
-  // The seeded data does not depend on the thread list (so a cache serves any list up to 64).
-  const int installations = std::max(64, maxThreads);
 
   // The time bound: a stuck store or database must not hang the run, nor outlive it.
   std::thread([seconds] {
@@ -1196,8 +1199,8 @@ int main(int argc, char** argv) {
     std::_Exit(2);
   }).detach();
 
-  std::fprintf(stderr, "bench_store_load: %d entries, seed %u, backends %s, client threads %s, store threads %d%s\n",
-               entries, seed, backends.c_str(), EnvText("CM_BENCH_STORE_THREADS", "1,4,16").c_str(), storeThreads,
+  std::fprintf(stderr, "bench_store_load: %d entries, seed %u, backends %s, client threads %s, store threads %d, connections %d%s\n",
+               entries, seed, backends.c_str(), EnvText("CM_BENCH_STORE_THREADS", "1,4,16").c_str(), storeThreads, storeConnections,
                cacheDir.empty() ? "" : (", cache " + cacheDir).c_str());
   const std::string loadAtStart = LoadAverage();
   // Redis first: its set is freed before the store's measurements.
