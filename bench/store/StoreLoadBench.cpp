@@ -454,9 +454,11 @@ long ReadKb(pid_t pid, const char* field) {
   return 0;
 }
 
+// VmHWM counts mapped file pages too (once per mapping): RssAnon is the store's own memory.
 std::string Memory(pid_t pid) {
   return "VmHWM " + std::to_string(ReadKb(pid, "VmHWM:") / 1024) + " MB, VmRSS " +
-         std::to_string(ReadKb(pid, "VmRSS:") / 1024) + " MB";
+         std::to_string(ReadKb(pid, "VmRSS:") / 1024) + " MB (RssAnon " + std::to_string(ReadKb(pid, "RssAnon:") / 1024) +
+         " MB, RssFile " + std::to_string(ReadKb(pid, "RssFile:") / 1024) + " MB)";
 }
 
 // Starts the store and waits for its health, also past the harness's 20 s start bound: a large
