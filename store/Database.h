@@ -59,6 +59,9 @@ class DbConnection {
   // Returns the number of rows changed.
   virtual long long Execute(const std::string& sql, const std::vector<Value>& params) = 0;
   virtual bool Healthy() = 0;
+  // Copies what the write-ahead log holds into the database without blocking writers, where
+  // the backend has such a log under the store's control (SQLite); false if nothing to do.
+  virtual bool Checkpoint() { return false; }
 };
 
 // Notifications of other processes' commits (PostgreSQL LISTEN), on a connection of its own.

@@ -26,6 +26,10 @@ class GroupCommit {
  public:
   using Job = std::function<void(DbConnection&)>;
   static constexpr size_t kMaxBatch = 128;
+  // The writer checkpoints by itself only once the log holds this many pages (SQLite's
+  // default is 1,000), which a checkpointer that keeps up never lets happen.
+  static constexpr int kWriterCheckpointPages = 20000;
+  static constexpr int kCheckpointEveryMs = 100;
 
   // onUncertainCommit runs when a commit failed: it may still have reached the database.
   GroupCommit(Database& db, std::function<void()> onUncertainCommit);
@@ -49,7 +53,12 @@ class GroupCommit {
   };
 
   void Loop();
-  void RunBatch(const std::vector<Pending*>& batch);
+  // Checkpoints the log on a connection of its own, so that the writer's commits do not
+  // stop to copy pages into the database file.
+  void CheckpointLoop();
+  // Moves queued writes into the batch (up to kMaxBatch); returns how many.
+  size_t TakeQueued(std::vector<Pending*>& batch);
+  void RunBatch(std::vector<Pending*>& batch);
 
   Database& mDb;
   std::function<void()> mOnUncertainCommit;
@@ -58,8 +67,9 @@ class GroupCommit {
   std::condition_variable mQueued, mDone;
   std::deque<Pending*> mQueue;
   bool mStop = false;
+  std::condition_variable mStopCheckpoints;
   std::atomic<std::uint64_t> mCommits{0};
-  std::thread mWriter;
+  std::thread mWriter, mCheckpointer;
 };
 
 }  // namespace cmstore

@@ -41,14 +41,15 @@ class SqliteConnection : public DbConnection {
   void Rollback() override {
     if (!sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
   }
-  void Savepoint() override { Raw("SAVEPOINT w"); }
+  // Prepared once like any statement: these two run for every write of a group commit.
+  void Savepoint() override { Execute("SAVEPOINT w", {}); }
   void RollbackToSavepoint() override {
     // Some errors (disk full, I/O) end the whole transaction: then there is no savepoint left.
     if (sqlite3_get_autocommit(mDb)) throw DbError(DbError::Kind::Unavailable, "sqlite: the transaction was rolled back");
     Raw("ROLLBACK TO w");
     Raw("RELEASE w");
   }
-  void ReleaseSavepoint() override { Raw("RELEASE w"); }
+  void ReleaseSavepoint() override { Execute("RELEASE w", {}); }
 
   std::vector<Row> Query(const std::string& sql, const std::vector<Value>& params,
                          const std::vector<ColumnType>& types) override {
@@ -150,6 +151,13 @@ class SqliteConnection : public DbConnection {
   }
 
   bool Healthy() override { return mDb != nullptr && sqlite3_get_autocommit(mDb) != 0; }
+
+  bool Checkpoint() override {
+    int frames = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(mDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw DbError(Classify(rc), std::string("sqlite checkpoint: ") + sqlite3_errmsg(mDb));
+    return frames > 0;
+  }
 
  private:
   void Raw(const char* sql) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -118,7 +119,7 @@ TEST_F(GroupCommitTest, WritesQueuedTogetherShareACommitAndFailAlone) {
   EXPECT_EQ(std::multiset<std::string>({outcome[1], outcome[4]}), (std::multiset<std::string>{"", "unique"}));
   const std::int64_t a = outcome[1].empty() ? 2 : 5;
   EXPECT_EQ(Rows(), (std::map<std::string, std::int64_t>{{"first", 1}, {"a", a}, {"b", 4}, {"c", 16}}));
-  // The five writes queued behind the lock went in one commit after the first one's.
+  // The five writes queued behind the lock went in one commit (the first one's or the next).
   EXPECT_LE(group.Commits(), 2u);
   EXPECT_EQ(uncertain.load(), 0);
 }
@@ -134,11 +135,13 @@ TEST_F(GroupCommitTest, ACommitThatFailsFailsEveryWriteInItAndTheNextBatchWorks)
       Insert("y", 3),
   };
   auto outcome = RunHeld(group, jobs);
-  EXPECT_EQ(outcome[0], "");
+  // The three queued behind the lock share the failing commit; the first one joined it too
+  // if it was still running its statements when they arrived.
   EXPECT_EQ(outcome[1], "db");
   EXPECT_EQ(outcome[2], "db");
   EXPECT_EQ(outcome[3], "db");
-  EXPECT_EQ(Rows(), (std::map<std::string, std::int64_t>{{"first", 1}}));
+  EXPECT_EQ(Rows(), outcome[0].empty() ? (std::map<std::string, std::int64_t>{{"first", 1}})
+                                       : (std::map<std::string, std::int64_t>{}));
   EXPECT_EQ(uncertain.load(), 1) << "a failed commit must be reported: it may have landed";
 
   group.Run(Insert("after", 4));
@@ -161,6 +164,27 @@ TEST_F(GroupCommitTest, ManyConcurrentWritersAllLandInFewerCommits) {
     for (int i = 0; i < kEach; ++i) EXPECT_EQ(rows[std::to_string(t) + ":" + std::to_string(i)], t * 1000 + i);
   }
   EXPECT_LT(group.Commits(), static_cast<std::uint64_t>(kThreads * kEach));
+}
+
+// The writer leaves checkpoints to a thread of its own: the database file takes in what the
+// log holds without waiting for the writer's own (much later) checkpoint.
+TEST_F(GroupCommitTest, TheLogReachesTheDatabaseFileWithoutTheWriterStopping) {
+  GroupCommit group(*mDb, nullptr);
+  const std::string filler(1000, 'x');
+  for (int i = 0; i < 40; ++i) {
+    group.Run([&, i](DbConnection& c) {
+      for (int j = 0; j < 50; ++j) c.Execute("INSERT INTO t (k, v) VALUES (?1, ?2)", {filler + std::to_string(i * 50 + j), std::int64_t{j}});
+    });
+  }
+  // 2,000 rows of 1 kB: some 2 MB, far below the writer's own checkpoint threshold.
+  std::error_code ec;
+  std::uintmax_t size = 0;
+  for (int i = 0; i < 100 && size < 2000000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    size = std::filesystem::file_size(mPath, ec);
+  }
+  EXPECT_GE(size, 2000000u);
+  EXPECT_EQ(Rows().size(), 2000u);
 }
 
 }  // namespace
