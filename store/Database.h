@@ -17,7 +17,9 @@ namespace cmstore {
 
 class DbError : public std::runtime_error {
  public:
-  enum class Kind { Unavailable, UniqueViolation, Other };
+  // Conflict: the database gave up one transaction to break a deadlock or a serialization
+  // conflict; the same work may succeed when run again.
+  enum class Kind { Unavailable, UniqueViolation, Conflict, Other };
   DbError(Kind kind, const std::string& what) : std::runtime_error(what), mKind(kind) {}
   Kind GetKind() const { return mKind; }
 

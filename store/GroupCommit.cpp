@@ -1,15 +1,17 @@
 #include "GroupCommit.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 namespace cmstore {
 
-GroupCommit::GroupCommit(Database& db, std::function<void()> onUncertainCommit)
-    : mDb(db),
-      mOnUncertainCommit(std::move(onUncertainCommit)),
-      mWriter([this] { Loop(); }),
-      mCheckpointer([this] { CheckpointLoop(); }) {}
+GroupCommit::GroupCommit(Database& db, std::function<void()> onUncertainCommit, size_t writers)
+    : mDb(db), mOnUncertainCommit(std::move(onUncertainCommit)) {
+  for (size_t i = 0; i < std::max<size_t>(1, writers); ++i) mWriters.emplace_back([this] { Loop(); });
+  mCheckpointer = std::thread([this] { CheckpointLoop(); });
+}
 
 GroupCommit::~GroupCommit() {
   {
@@ -18,11 +20,12 @@ GroupCommit::~GroupCommit() {
   }
   mQueued.notify_all();
   mStopCheckpoints.notify_all();
-  mWriter.join();
+  for (auto& w : mWriters) w.join();
   mCheckpointer.join();
 }
 
 void GroupCommit::CheckpointLoop() {
+  if (std::strcmp(mDb.Backend(), "sqlite") != 0) return;  // only SQLite's log is ours to checkpoint
   std::unique_ptr<DbConnection> conn;
   std::unique_lock<std::mutex> lock(mMutex);
   while (!mStop) {
@@ -56,6 +59,7 @@ void GroupCommit::Run(const Job& job) {
 }
 
 void GroupCommit::Loop() {
+  std::unique_ptr<DbConnection> conn;  // this writer's own
   std::vector<Pending*> batch;
   for (;;) {
     batch.clear();
@@ -64,11 +68,17 @@ void GroupCommit::Loop() {
       mQueued.wait(lock, [this] { return mStop || !mQueue.empty(); });
       if (mQueue.empty()) return;  // stopping, nothing left
     }
-    RunBatch(batch);
+    std::vector<Pending*> again = RunBatch(conn, batch);
     {
       std::lock_guard<std::mutex> lock(mMutex);
-      for (Pending* p : batch) p->done = true;
+      for (Pending* p : batch) {
+        if (std::find(again.begin(), again.end(), p) == again.end()) p->done = true;
+      }
+      // First in line for the next batch: the batch it conflicted with has committed by then
+      // or is still holding its locks, and this write simply waits for them.
+      for (auto it = again.rbegin(); it != again.rend(); ++it) mQueue.push_front(*it);
     }
+    if (!again.empty()) mQueued.notify_one();
     mDone.notify_all();
   }
 }
@@ -84,58 +94,76 @@ size_t GroupCommit::TakeQueued(std::vector<Pending*>& batch) {
   return taken;
 }
 
-void GroupCommit::RunBatch(std::vector<Pending*>& batch) {
+std::vector<GroupCommit::Pending*> GroupCommit::RunBatch(std::unique_ptr<DbConnection>& conn,
+                                                         std::vector<Pending*>& batch) {
+  std::vector<Pending*> again;
   // No waiting for more: whatever queued up during the last commit's sync goes now.
   TakeQueued(batch);
   auto failAll = [&](const std::exception_ptr& error) {
+    again.clear();
     for (Pending* p : batch) {
       if (!p->error) p->error = error;
     }
-    if (mConn) {
+    if (conn) {
       try {
-        mConn->Rollback();
-        if (!mConn->Healthy()) mConn.reset();
+        conn->Rollback();
+        if (!conn->Healthy()) conn.reset();
       } catch (...) {
-        mConn.reset();
+        conn.reset();
       }
     }
   };
   try {
-    if (!mConn) {
-      mConn = mDb.Connect();
-      mConn->Execute("PRAGMA wal_autocheckpoint=" + std::to_string(kWriterCheckpointPages), {});
+    if (!conn) {
+      conn = mDb.Connect();
+      if (std::strcmp(mDb.Backend(), "sqlite") == 0) {
+        conn->Execute("PRAGMA wal_autocheckpoint=" + std::to_string(kWriterCheckpointPages), {});
+      }
     }
-    mConn->Begin(true);
+    conn->Begin(true);
   } catch (...) {
     failAll(std::current_exception());
-    return;
+    return again;
   }
   // Writes that queue while the batch runs its statements join it before the commit, rather
   // than waiting a whole commit for the next one.
   for (size_t i = 0; i < batch.size() || (i < kMaxBatch && TakeQueued(batch) > 0); ++i) {
     Pending* p = batch[i];
     try {
-      mConn->Savepoint();
-      (*p->job)(*mConn);
-      mConn->ReleaseSavepoint();
+      conn->Savepoint();
+      (*p->job)(*conn);
+      conn->ReleaseSavepoint();
     } catch (...) {
-      p->error = std::current_exception();
+      std::exception_ptr error = std::current_exception();
+      bool conflict = false;
       try {
-        mConn->RollbackToSavepoint();
+        std::rethrow_exception(error);
+      } catch (const DbError& e) {
+        conflict = e.GetKind() == DbError::Kind::Conflict;
+      } catch (...) {
+      }
+      if (conflict && ++p->conflicts <= kConflictRetries) {
+        again.push_back(p);  // rolled back below, so it holds nothing the other batch waits for
+      } else {
+        p->error = error;
+      }
+      try {
+        conn->RollbackToSavepoint();
       } catch (...) {
         // The transaction itself is gone (disk full, I/O error): none of the batch landed.
         failAll(std::current_exception());
-        return;
+        return again;
       }
     }
   }
   try {
-    mConn->Commit();
+    conn->Commit();
     ++mCommits;
   } catch (...) {
     if (mOnUncertainCommit) mOnUncertainCommit();
     failAll(std::current_exception());
   }
+  return again;
 }
 
 }  // namespace cmstore

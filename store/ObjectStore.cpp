@@ -38,9 +38,10 @@ const std::string kRankChannel = "cm_rank";
 
 ObjectStore::ObjectStore(Database& db, const Schema& schema, size_t connections)
     : mDb(db), mSchema(schema), mPool(db, connections), mProcessToken(Signer::RandomAlnum(12)) {
-  if (std::strcmp(mDb.Backend(), "sqlite") == 0) {
-    mGroup = std::make_unique<GroupCommit>(mDb, [this] { MarkAllRanksStale(); });
-  }
+  // SQLite has a single writer; PostgreSQL overlaps the statements of some batches with the
+  // sync of another.
+  const size_t writers = std::strcmp(mDb.Backend(), "sqlite") == 0 ? 1 : kPostgresWriters;
+  mGroup = std::make_unique<GroupCommit>(mDb, [this] { MarkAllRanksStale(); }, writers);
 }
 
 std::mutex& ObjectStore::RankLocks::Row(const std::string& objectId) {
@@ -685,11 +686,18 @@ std::string ObjectStore::WhereClause(const QueryRequest& q, std::vector<Value>& 
   return where;
 }
 
-std::string ObjectStore::Query(const ClassDef& cls, const QueryRequest& q) {
-  if (RankIndex* index = RankFor(cls); index && index->Usable()) {
+std::string ObjectStore::Query(const ClassDef& cls, const QueryRequest& q, std::int64_t maxSqlSkip) {
+  if (RankIndex* index = RankFor(cls)) {
     std::int64_t level = 0;
     std::optional<std::int64_t> above;
-    if (MatchRank(*index, q, false, level, above)) return FetchInOrder(cls, index->Page(level, q.skip, q.limit));
+    if (MatchRank(*index, q, false, level, above)) {
+      if (index->Usable()) return FetchInOrder(cls, index->Page(level, q.skip, q.limit));
+      // While the index is rebuilt the ranking's own query still runs, slowly, in SQL.
+      maxSqlSkip = std::numeric_limits<std::int64_t>::max();
+    }
+  }
+  if (q.skip > maxSqlSkip) {
+    throw ApiError(400, "invalid_value", "skip must be 0.." + std::to_string(maxSqlSkip) + " for this query");
   }
   std::vector<Value> params;
   std::string sql = "SELECT " + SelectList(cls) + " FROM " + Table(cls) + WhereClause(q, params);

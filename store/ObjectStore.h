@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,7 +62,10 @@ class ObjectStore {
   // The object, as JSON text.
   std::optional<std::string> Find(const ClassDef& cls, const std::string& objectId);
   // The objects found, as the text of a JSON array.
-  std::string Query(const ClassDef& cls, const QueryRequest& q);
+  // A skip above maxSqlSkip is refused (400 invalid_value) unless the query has the rank
+  // index's shape, which pages at any depth without SQL's cost.
+  std::string Query(const ClassDef& cls, const QueryRequest& q,
+                    std::int64_t maxSqlSkip = std::numeric_limits<std::int64_t>::max());
   std::int64_t Count(const ClassDef& cls, const QueryRequest& q);
 
   // Drops recorded nonces older than the given time (microseconds), a slice at a time so that
@@ -81,6 +85,7 @@ class ObjectStore {
   const char* Backend() const { return mDb.Backend(); }
 
  private:
+  static constexpr size_t kPostgresWriters = 8;
   std::string Table(const ClassDef& cls) const;
   std::string SelectList(const ClassDef& cls) const;
   std::string WhereClause(const QueryRequest& q, std::vector<Value>& params) const;
@@ -123,7 +128,7 @@ class ObjectStore {
     void unlock();
   };
   RankLocks mRankRefresh;
-  std::unique_ptr<GroupCommit> mGroup;  // SQLite only
+  std::unique_ptr<GroupCommit> mGroup;  // every write goes through it
   std::string mProcessToken;  // tells this process's own notifications apart
   std::atomic<bool> mStopListening{false};
   // While following others but not listening, a rebuild could miss writes: only the listen

@@ -163,8 +163,9 @@ class PostgresConnection : public DbConnection {
       kind = DbError::Kind::Unavailable;
     } else if (state && std::strcmp(state, "23505") == 0) {
       kind = DbError::Kind::UniqueViolation;
+    } else if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0)) {
+      kind = DbError::Kind::Conflict;
     } else if (state && (std::strncmp(state, "08", 2) == 0 || std::strncmp(state, "57", 2) == 0 ||
-                         std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0 ||
                          std::strncmp(state, "53", 2) == 0)) {
       kind = DbError::Kind::Unavailable;
     }

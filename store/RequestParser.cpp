@@ -1,5 +1,7 @@
 #include "RequestParser.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -171,9 +173,11 @@ QueryRequest RequestParser::ParseQuery(std::string_view body, bool forCount) con
       if (q.limit < 1) Bad("invalid_value", "limit must be 1.." + std::to_string(mLimits.maxLimit));
     } else if (key == "skip" && !forCount) {
       if (!v.is_number_integer()) Bad("invalid_value", "skip must be an integer");
-      if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(mLimits.maxSkip)
-                                 : (v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > mLimits.maxSkip)) {
-        Bad("invalid_value", "skip must be 0.." + std::to_string(mLimits.maxSkip));
+      // The tighter bound for queries SQL answers is checked where that is known.
+      const std::int64_t bound = std::max(mLimits.maxSkip, mLimits.maxIndexedSkip);
+      if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(bound)
+                                 : (v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > bound)) {
+        Bad("invalid_value", "skip must be 0.." + std::to_string(bound));
       }
       q.skip = v.get<std::int64_t>();
     } else {

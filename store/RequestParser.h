@@ -21,7 +21,10 @@ struct RequestLimits {
   size_t maxOrderKeys = 8;
   size_t maxColumns = 64;
   int maxLimit = 1000;
+  // Deep skips cost SQL time in proportion to the skip; the rank index's own query shape
+  // pages at any depth in O(log n), so it is bounded only by maxIndexedSkip.
   std::int64_t maxSkip = 1000000;
+  std::int64_t maxIndexedSkip = 2147483647;
 };
 
 enum class CompareOp { Eq, Gt, Lte };

@@ -235,7 +235,7 @@ void Server::Routes() {
         SendError(res, e.Status(), e.Code(), e.what());
       } catch (const DbError& e) {
         Logger::Error("database", {{"path", req.path}, {"message", e.what()}});
-        if (e.GetKind() == DbError::Kind::Unavailable) {
+        if (e.GetKind() == DbError::Kind::Unavailable || e.GetKind() == DbError::Kind::Conflict) {
           SendError(res, 503, "unavailable", "the database is not available");
         } else {
           SendError(res, 500, "internal", "internal error");
@@ -343,7 +343,7 @@ void Server::Routes() {
       SendJson(res, 200, {{"count", mStore.Count(cls, q)}});
     } else {
       res.status = 200;
-      res.set_content("{\"results\":" + mStore.Query(cls, q) + "}", "application/json");
+      res.set_content("{\"results\":" + mStore.Query(cls, q, mLimits.maxSkip) + "}", "application/json");
     }
   }));
 }

@@ -1,6 +1,7 @@
 // Fuzzes the store's request gate: every body either comes out as a request that respects
 // the schema and the bounds, or is refused with a 4xx ApiError. Anything else is a finding.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(q.where.size() <= limits.maxConditions);
         Check(q.order.size() <= limits.maxOrderKeys);
         Check(q.limit >= 1 && q.limit <= limits.maxLimit);
-        Check(q.skip >= 0 && q.skip <= limits.maxSkip);
+        Check(q.skip >= 0 && q.skip <= std::max(limits.maxSkip, limits.maxIndexedSkip));
         if (count) Check(q.order.empty() && q.limit == 100 && q.skip == 0);
         for (const auto& c : q.where) Check(c.column && !IsNull(c.value) && TypeMatches(*c.column, c.value));
         for (const auto& k : q.order) Check(k.column && cls.Find(k.column->name) == k.column);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "ApiError.h"
 #include "GroupCommit.h"
+#include "PostgresDatabase.h"
 #include "SqliteDatabase.h"
 #include "StoreHarness.h"
 
@@ -185,6 +187,86 @@ TEST_F(GroupCommitTest, TheLogReachesTheDatabaseFileWithoutTheWriterStopping) {
   }
   EXPECT_GE(size, 2000000u);
   EXPECT_EQ(Rows().size(), 2000u);
+}
+
+// Two writers on PostgreSQL whose batches lock the same two rows in opposite orders: the
+// database breaks the deadlock by failing one statement, and that write must run again in a
+// later batch instead of failing its request.
+TEST(GroupCommitPostgresTest, AWriteGivenUpToBreakADeadlockRunsAgainAndLands) {
+  auto& pg = cmtest::PostgresServer::Shared();
+  ASSERT_TRUE(pg.Ok()) << pg.Error();
+  const std::string url = pg.CreateDatabase();
+  ASSERT_FALSE(url.empty()) << pg.Error();
+  cmstore::PostgresDatabase db(url);
+  {
+    auto conn = db.Connect();
+    conn->Execute("CREATE TABLE t (k TEXT PRIMARY KEY, v BIGINT)", {});
+    conn->Execute("INSERT INTO t (k, v) VALUES ('a', 0), ('b', 0)", {});
+    // Detected within a tenth of a second rather than PostgreSQL's default second.
+    conn->Execute("ALTER DATABASE " + std::string(url.substr(url.rfind('/') + 1)) + " SET deadlock_timeout = '100ms'", {});
+  }
+  GroupCommit group(db, nullptr, 2);
+
+  // Each job adds its amount to both rows, first/second in its own order; on its first run it
+  // waits after the first row until the other job holds its own first row.
+  std::mutex m;
+  std::condition_variable cv;
+  int holding = 0;
+  std::atomic<int> runs{0};
+  auto job = [&](const std::string& first, const std::string& second, std::int64_t amount) {
+    auto firstRun = std::make_shared<bool>(true);
+    return GroupCommit::Job([&, first, second, amount, firstRun](DbConnection& c) {
+      ++runs;
+      c.Execute("UPDATE t SET v = v + $1 WHERE k = $2", {amount, first});
+      if (*firstRun) {
+        *firstRun = false;
+        std::unique_lock lock(m);
+        ++holding;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return holding >= 2; });
+      }
+      c.Execute("UPDATE t SET v = v + $1 WHERE k = $2", {amount, second});
+    });
+  };
+  GroupCommit::Job ab = job("a", "b", 1), ba = job("b", "a", 10);
+
+  std::exception_ptr errors[2];
+  std::thread one([&] {
+    try {
+      group.Run(ab);
+    } catch (...) {
+      errors[0] = std::current_exception();
+    }
+  });
+  {
+    // The second write is queued only once the first writer runs the first, so each writer
+    // takes one of them into a batch of its own.
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return holding >= 1; }));
+  }
+  std::thread two([&] {
+    try {
+      group.Run(ba);
+    } catch (...) {
+      errors[1] = std::current_exception();
+    }
+  });
+  one.join();
+  two.join();
+  for (auto& e : errors) {
+    if (!e) continue;
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+      ADD_FAILURE() << "a write failed: " << ex.what();
+    }
+  }
+  EXPECT_EQ(runs.load(), 3) << "one of the two writes should have run twice";
+  auto conn = db.Connect();
+  auto rows = conn->Query("SELECT k, v FROM t ORDER BY k", {}, {cmstore::ColumnType::String, cmstore::ColumnType::Int});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::get<std::int64_t>(rows[0][1]), 11);
+  EXPECT_EQ(std::get<std::int64_t>(rows[1][1]), 11);
 }
 
 }  // namespace

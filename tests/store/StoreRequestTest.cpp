@@ -182,7 +182,7 @@ TEST(StoreRequestParser, RefusesBadBodies) {
       {"limit -1", true, R"({"limit":-1})", 400, "invalid_value"},
       {"limit string", true, R"({"limit":"10"})", 400, "invalid_value"},
       {"negative skip", true, R"({"skip":-1})", 400, "invalid_value"},
-      {"skip above bound", true, R"({"skip":1000001})", 400, "invalid_value"},
+      {"skip above bound", true, R"({"skip":2147483648})", 400, "invalid_value"},
       {"unknown operator", true, R"({"where":{"score":{"$ne":1}}})", 400, "invalid_request"},
       {"SQL as operator", true, R"({"where":{"score":{"$gt; DROP":1}}})", 400, "invalid_request"},
       {"empty operator object", true, R"({"where":{"score":{}}})", 400, "invalid_request"},

@@ -467,6 +467,28 @@ TEST_P(StoreServerTest, AroundListOfTheWorkedExample) {
   EXPECT_EQ(rows[29]["score"], 100 + 105);
 }
 
+TEST_P(StoreServerTest, DeepSkipsAreRefusedOnlyWhereSqlWouldPayForThem) {
+  Create(*mA, Entry(3000, 700, 1));
+  // The ranking's own query pages from the rank index at any depth: past the end is empty.
+  auto deep = mA->Send("POST", kQuery, RankingQuery(0, 30, 5000000));
+  ASSERT_EQ(deep.status, 200) << deep.raw;
+  EXPECT_TRUE(deep.body["results"].empty());
+  // Any other query would make SQL step over every skipped row, so the setting bounds it.
+  json other = {{"where", {{"uuid1", 3000}}}, {"limit", 10}};
+  for (auto [skip, status] : {std::pair{1000000, 200}, std::pair{1000001, 400}, std::pair{5000000, 400}}) {
+    other["skip"] = skip;
+    auto r = mA->Send("POST", kQuery, other);
+    EXPECT_EQ(r.status, status) << "skip " << skip << ": " << r.raw;
+    if (status == 400) {
+      EXPECT_EQ(r.body["error"]["code"], "invalid_value") << r.raw;
+    }
+  }
+  json beyond = RankingQuery(0, 30);
+  beyond["skip"] = 2147483648LL;
+  auto tooDeep = mA->Send("POST", kQuery, beyond);
+  EXPECT_EQ(tooDeep.status, 400) << tooDeep.raw;
+}
+
 TEST_P(StoreServerTest, AdminCommandsModerateEntries) {
   std::string id = Create(*mA, Entry(1444444444, 77, 3, "cheater"));
   auto admin = [&](const std::string& args) {
