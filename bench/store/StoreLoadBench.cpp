@@ -189,22 +189,6 @@ bool OnPath(const std::string& name) {
   return false;
 }
 
-int FreePort() {
-  // The store takes port 0 itself; the servers that need a number ask the kernel for a free one.
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
-
 std::string Thousands(double v) {
   long long n = std::llround(v);
   std::string s = std::to_string(n), out;
@@ -345,7 +329,7 @@ class BenchPostgres {
   // options asked for; seeding gets room for its one large transaction.
   enum class Mode { Measure, Seed, Trim };
   bool Start(int maxConnections, Mode mode) {
-    mPort = FreePort();
+    mPort = cmtest::FreePort();
     // No recycling while seeding: recycled segments would stay in the folder as future WAL.
     const char* modeOpts = mode == Mode::Seed   ? " -c shared_buffers=2GB -c max_wal_size=20GB -c checkpoint_timeout=1h -c wal_recycle=off"
                            : mode == Mode::Trim ? " -c shared_buffers=16MB -c min_wal_size=32MB -c max_wal_size=64MB"
@@ -896,7 +880,7 @@ class Redis {
     char* p = ::mkdtemp(tmpl);
     if (!p) return Fail(error, "cannot create a temp folder");
     mDir = p;
-    mPort = FreePort();
+    mPort = cmtest::FreePort();
     pid_t pid = ::fork();
     if (pid < 0) return Fail(error, "fork failed");
     if (pid == 0) {

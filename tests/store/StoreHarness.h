@@ -81,5 +81,7 @@ class StoreProcess {
 };
 
 std::string StoreBinary();
+// A loopback port that was free a moment ago, for servers that need a number given.
+int FreePort();
 
 }  // namespace cmtest
