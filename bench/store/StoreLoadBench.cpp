@@ -610,6 +610,9 @@ bool ReadCache(Fixture& f, const std::string& cacheDir, bool* failed) {
     fs::copy_file(dir + "/store.sqlite3", f.database, ec);
     if (ec) return Fail(f.backend, "cannot copy the cached database: " + ec.message());
   }
+  // The copy's gigabytes of dirty pages would otherwise be written back during the
+  // measurement, and the store's own syncs would wait behind them.
+  ::sync();
   for (const auto& c : manifest["credentials"]) {
     f.creds.push_back({cmtest::StoreKeys().appKey, c.at("installationId").get<std::string>(), c.at("secret").get<std::string>(), ""});
   }
