@@ -20,7 +20,6 @@
 #include "world/RandomManager.h"
 
 using cmstore::StoreClient;
-using cmtest::PostgresServer;
 using cmtest::StoreProcess;
 using cmtest::TempDir;
 using nlohmann::json;
@@ -39,15 +38,9 @@ class MyNCMBManagerTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         engine::Log::SetConsole(false);
-        std::string db;
-        if (GetParam() == "postgresql") {
-            auto& pg = PostgresServer::Shared();
-            ASSERT_TRUE(pg.Ok()) << "the test PostgreSQL server could not start: " << pg.Error();
-            db = pg.CreateDatabase();
-            ASSERT_FALSE(db.empty()) << pg.Error();
-        } else {
-            db = mStoreDir.Path() + "/store.sqlite3";
-        }
+        std::string error;
+        std::string db = cmtest::BackendDatabase(GetParam(), mStoreDir, error);
+        ASSERT_FALSE(db.empty()) << error;
         mStore = std::make_unique<StoreProcess>(db, mStoreDir.Path());
         ASSERT_TRUE(mStore->Start()) << mStore->LogTail();
         mMaster = std::make_unique<StoreClient>(

@@ -31,13 +31,9 @@ class DatabaseScan : public ::testing::TestWithParam<std::string> {
   static constexpr int kRows = 45000;  // more than two of PostgreSQL's 20,000-row slices
 
   void SetUp() override {
-    std::string target = mDir.Path() + "/scan.sqlite3";
-    if (GetParam() == "postgresql") {
-      auto& pg = cmtest::PostgresServer::Shared();
-      ASSERT_TRUE(pg.Ok()) << "the test PostgreSQL server could not start: " << pg.Error();
-      target = pg.CreateDatabase();
-      ASSERT_FALSE(target.empty()) << pg.Error();
-    }
+    std::string error;
+    std::string target = cmtest::BackendDatabase(GetParam(), mDir, error);
+    ASSERT_FALSE(target.empty()) << error;
     mDb = Database::Open(target);
     mConn = mDb->Connect();
     mConn->Execute("CREATE TABLE t (id " + mDb->SqlType(ColumnType::String) + " PRIMARY KEY, n " +

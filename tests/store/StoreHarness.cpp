@@ -83,6 +83,18 @@ int FreePort() {
   return port;
 }
 
+std::string BackendDatabase(const std::string& backend, const TempDir& dir, std::string& error) {
+  if (backend != "postgresql") return dir.Path() + "/store.sqlite3";
+  auto& pg = PostgresServer::Shared();
+  if (!pg.Ok()) {
+    error = "the test PostgreSQL server could not start: " + pg.Error();
+    return "";
+  }
+  std::string url = pg.CreateDatabase();
+  if (url.empty()) error = pg.Error();
+  return url;
+}
+
 TempDir::TempDir() {
   char tmpl[] = "/tmp/cm-store-XXXXXX";
   char* p = ::mkdtemp(tmpl);

@@ -81,6 +81,10 @@ class StoreProcess {
 };
 
 std::string StoreBinary();
+// The database a test of one backend runs on: a new database on the shared PostgreSQL server
+// for "postgresql", else a SQLite file in dir. "" with the reason in error when PostgreSQL
+// could not give one; callers fail then, never skip, so no backend goes untested unnoticed.
+std::string BackendDatabase(const std::string& backend, const TempDir& dir, std::string& error);
 // A loopback port that was free a moment ago, for servers that need a number given.
 int FreePort();
 

@@ -48,13 +48,9 @@ Given Draw(int i) {
 class StoreImportTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    std::string target = mDir.Path() + "/store.sqlite3";
-    if (GetParam() == "postgresql") {
-      auto& pg = cmtest::PostgresServer::Shared();
-      ASSERT_TRUE(pg.Ok()) << "the test PostgreSQL server could not start: " << pg.Error();
-      target = pg.CreateDatabase();
-      ASSERT_FALSE(target.empty()) << pg.Error();
-    }
+    std::string error;
+    std::string target = cmtest::BackendDatabase(GetParam(), mDir, error);
+    ASSERT_FALSE(target.empty()) << error;
     mDb = cmstore::Database::Open(target);
     mStore = std::make_unique<cmstore::ObjectStore>(*mDb, mSchema);
     mStore->Migrate();

@@ -26,7 +26,6 @@
 #include "StoreHarness.h"
 
 using cmstore::StoreClient;
-using cmtest::PostgresServer;
 using cmtest::StoreProcess;
 using cmtest::TempDir;
 using nlohmann::json;
@@ -49,14 +48,9 @@ json Visible(std::int64_t level) { return {{"ng_flg", false}, {"penalty_level", 
 class StoreRankTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    if (GetParam() == "postgresql") {
-      auto& pg = PostgresServer::Shared();
-      ASSERT_TRUE(pg.Ok()) << "the test PostgreSQL server could not start: " << pg.Error();
-      mDb = pg.CreateDatabase();
-      ASSERT_FALSE(mDb.empty()) << pg.Error();
-    } else {
-      mDb = mDir.Path() + "/store.sqlite3";
-    }
+    std::string error;
+    mDb = cmtest::BackendDatabase(GetParam(), mDir, error);
+    ASSERT_FALSE(mDb.empty()) << error;
     mStore = std::make_unique<StoreProcess>(mDb, mDir.Path());
     mStore->SetSetting("rank_index", "on");
     ASSERT_TRUE(mStore->Start()) << mStore->LogTail();

@@ -58,16 +58,9 @@ json RankingQuery(int level, int limit, int skip = 0) {
 class StoreServerTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    std::string db;
-    if (GetParam() == "postgresql") {
-      auto& pg = PostgresServer::Shared();
-      // Never skipped: a store test without its PostgreSQL run is a failure.
-      ASSERT_TRUE(pg.Ok()) << "the test PostgreSQL server could not start: " << pg.Error();
-      db = pg.CreateDatabase();
-      ASSERT_FALSE(db.empty()) << pg.Error();
-    } else {
-      db = mDir.Path() + "/store.sqlite3";
-    }
+    std::string error;
+    std::string db = cmtest::BackendDatabase(GetParam(), mDir, error);
+    ASSERT_FALSE(db.empty()) << error;
     mDb = db;
     mStore = std::make_unique<StoreProcess>(db, mDir.Path());
     ASSERT_TRUE(mStore->Start()) << mStore->LogTail();
