@@ -59,6 +59,21 @@ void UnitHero::SetTint(float r, float g, float b, float a) {
     if (IMG_ARMOR != nullptr) IMG_ARMOR->SetColor(c);
 }
 
+// The first 0.3 of an attack that does not pass: in against the monster and bounced back
+// in a hop. False once that part is over.
+bool UnitHero::BounceOffFront(float r) {
+    if (r > 0.9f) {
+        SetMove((1.0f - (r - 0.9f) / 0.1f) * 4.0f, 0.0f);
+    } else if (r > 0.7f) {
+        const float p = (r - 0.7f) / 0.2f;
+        SetMove(4.0f * p, HOP_HEIGHT * std::sin(PI * p));
+    } else {
+        return false;
+    }
+    SetScale(1.0f, 1.0f);
+    return true;
+}
+
 void UnitHero::Squash(float a, float phi) {
     const float s = a * std::sin(phi);
     SetScale(1.0f + s, 1.0f - s);
@@ -157,14 +172,8 @@ void UnitHero::SubUpdateObj(float r) {
     }
 
     case DEATH_ATTACK:
-        if (r > 0.9f) {
-            SetMove((1.0f - (r - 0.9f) / 0.1f) * 4.0f, 0.0f);
-            SetScale(1.0f, 1.0f);
-        } else if (r > 0.7f) {
-            const float p = (r - 0.7f) / 0.2f;
-            SetMove(4.0f * p, HOP_HEIGHT * std::sin(PI * p));
-            SetScale(1.0f, 1.0f);
-        } else if (r > 0.45f) {
+        if (BounceOffFront(r)) break;
+        if (r > 0.45f) {
             const float q = 4.0f * (r - 0.45f);
             SetMove(7.2f * q - 10.0f, HOP_HEIGHT * std::sin(PI / 2.0f * q));
             SetRotation((1.0f - q) * 90.0f);
@@ -209,14 +218,8 @@ void UnitHero::SubUpdateObj(float r) {
         break;
 
     case ATTACK_REFLECT:
-        if (r > 0.9f) {
-            SetMove((1.0f - (r - 0.9f) / 0.1f) * 4.0f, 0.0f);
-            SetScale(1.0f, 1.0f);
-        } else if (r > 0.7f) {
-            const float p = (r - 0.7f) / 0.2f;
-            SetMove(4.0f * p, HOP_HEIGHT * std::sin(PI * p));
-            SetScale(1.0f, 1.0f);
-        } else if (r > 0.45f) {
+        if (BounceOffFront(r)) break;
+        if (r > 0.45f) {
             SetMove(0.0f, 0.0f);
             Squash(PUNIN_SCALE, 4.0f * PI * (r - 0.45f));
         } else {

@@ -58,5 +58,6 @@ private:
     void SetRotation(float degrees);
     void SetTint(float r, float g, float b, float a);
     void Squash(float a, float phi);
+    bool BounceOffFront(float r);
     void Rest();
 };
