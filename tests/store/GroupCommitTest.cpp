@@ -261,7 +261,9 @@ TEST(GroupCommitPostgresTest, AWriteGivenUpToBreakADeadlockRunsAgainAndLands) {
       ADD_FAILURE() << "a write failed: " << ex.what();
     }
   }
-  EXPECT_EQ(runs.load(), 3) << "one of the two writes should have run twice";
+  // A rerun can start before the surviving write takes the row its victim gave up, and then
+  // deadlock once more; each write still lands exactly once, as the sums below show.
+  EXPECT_GE(runs.load(), 3) << "the write given up should have run again";
   auto conn = db.Connect();
   auto rows = conn->Query("SELECT k, v FROM t ORDER BY k", {}, {cmstore::ColumnType::String, cmstore::ColumnType::Int});
   ASSERT_EQ(rows.size(), 2u);
